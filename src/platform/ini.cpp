@@ -8,6 +8,8 @@
 // through the platform (see ScopedInis).
 #include "ini_document.h"
 
+#include <platform/control.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -191,6 +193,18 @@ bool OpenIni(LPCWSTR fileName, IniFile& file, DWORD& error, IniUse use = IniUse:
     return true;
 }
 
+std::mutex g_writeFailuresLock;
+PlatIniWriteFailures g_writeFailures;
+
+// A write of the file that failed, kept for PlatGetIniWriteFailures; the error stays the
+// thread's last error.
+void NoteWriteFailure(LPCWSTR fileName, DWORD error) {
+    std::lock_guard guard(g_writeFailuresLock);
+    ++g_writeFailures.count;
+    g_writeFailures.lastFile = IniName(fileName);
+    g_writeFailures.lastError = error;
+}
+
 bool SaveIni(const IniFile& file, const IniDocument& doc) {
     const std::u16string text = doc.Serialize();
     std::string bytes;
@@ -259,6 +273,11 @@ bool HasLineBreak(std::u16string_view text) { return text.find_first_of(u"\r\n")
 }  // namespace plat
 
 using namespace plat;
+
+PlatIniWriteFailures PlatGetIniWriteFailures() {
+    std::lock_guard guard(g_writeFailuresLock);
+    return g_writeFailures;
+}
 
 extern "C" {
 
@@ -353,6 +372,7 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPC
     IniFile file;
     DWORD error = ERROR_SUCCESS;
     if (!OpenIni(lpFileName, file, error, IniUse::Write)) {
+        NoteWriteFailure(lpFileName, error);
         SetLastError(error);
         return FALSE;
     }
@@ -366,7 +386,9 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPC
         changed = doc.Set(View(lpAppName), View(lpKeyName), View(lpString));
     }
     if (!changed && (file.exists || lpKeyName == nullptr || lpString == nullptr)) return TRUE;
-    return SaveIni(file, doc) ? TRUE : FALSE;
+    if (SaveIni(file, doc)) return TRUE;
+    NoteWriteFailure(lpFileName, GetLastError());
+    return FALSE;
 }
 
 BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR lpAppName, LPCWSTR lpString, LPCWSTR lpFileName) {
@@ -386,6 +408,7 @@ BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR lpAppName, LPCWSTR lpString, LPC
     IniFile file;
     DWORD error = ERROR_SUCCESS;
     if (!OpenIni(lpFileName, file, error, IniUse::Write)) {
+        NoteWriteFailure(lpFileName, error);
         SetLastError(error);
         return FALSE;
     }
@@ -393,7 +416,9 @@ BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR lpAppName, LPCWSTR lpString, LPC
     const bool changed = lpString == nullptr ? doc.DeleteSection(View(lpAppName))
                                              : doc.ReplaceSection(View(lpAppName), entries);
     if (!changed) return TRUE;
-    return SaveIni(file, doc) ? TRUE : FALSE;
+    if (SaveIni(file, doc)) return TRUE;
+    NoteWriteFailure(lpFileName, GetLastError());
+    return FALSE;
 }
 
 }  // extern "C"

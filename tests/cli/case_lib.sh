@@ -21,6 +21,12 @@ run() {
 setting() {
     "$QSVL" settings P | grep "^$1=" | head -1 | cut -d= -f2-
 }
+# with_finisher PRINTER: the finisher ticked on the device sheet's options page and accepted, as
+# a person installs it: stapling is then kept.
+with_finisher() {
+    printf 'open device\npage QXD_IDD_DIALOG_OPTION\nchoose QXD_IDC_OPTION_CHOICE_OPTION 2\npress OK\n' > finisher.txt
+    run 0 "device sheet closed: settings accepted" "$QSVL" ui "$1" --script finisher.txt
+}
 # every_option PRINTER: every option of the device sheet's list ticked and accepted, as a
 # person with the full machine does.
 every_option() {

@@ -76,6 +76,7 @@ run 2 "not a language name" "$QSVL" user --ui-language 'de_DE'
 # A preset saved while the printer showed English applies after a switch to German and after
 # the switch back; no message says it could not be read.
 mkdir -p "$QSVL_ROOT/drive_c/presets"
+with_finisher E
 run 0 "" "$QSVL" settings E zdmFuncSelectStaple=1
 run 0 "section \\[E\\]" "$QSVL" settings E --save-preset "$QSVL_ROOT/drive_c/presets/staple.vst"
 run 0 "added preset 1" "$QSVL" presets E --add 'C:\presets\staple.vst' Staple

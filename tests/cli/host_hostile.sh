@@ -62,15 +62,87 @@ printer-name-ini)
 lead |'lead ': the printer name begins or ends with a blank, which the settings INI files do not keep
 日本|'日本': the printer name holds a character (U+65E5) that the settings INI files, 8-bit text in code page 1252, cannot hold
 a]b|'a\]b': the printer name holds '\]', which ends a section name of the settings INI files
+a[b|'a\[b': the printer name holds '\[', which the settings INI files' section names do not keep
 CASES
     grep -q '^\[??\]' root/drive_c/_qsvl/*.ini && fail "a section [??] was written"
     run 0 "printer 'Café' added" "$QSVL" printer add "Café" --model "$SOURCE/models/QSVLC4525.PPD" ;;
+setup-unwritable)
+    # A set-up that cannot write the settings INI leaves a printer without its preset list and
+    # font tables: the add fails with the reason and leaves no printer; once the file can be
+    # written, the add of the name succeeds whole.
+    run 0 "printer 'lead' added" "$QSVL" printer add lead --model "$SOURCE/models/QSVLC4525.PPD"
+    cp root/drive_c/_qsvl/QXDRV.ini before.ini
+    chmod a-w root/drive_c/_qsvl/QXDRV.ini
+    run 1 "'B': the printer's set-up could not write C:._qsvl.QXDRV.ini: Access is denied (error 5); the printer was not added" \
+        "$QSVL" printer add B --model "$SOURCE/models/QSVLC4525.PPD"
+    run 1 "no printer named 'B'" "$QSVL" settings B
+    cmp -s before.ini root/drive_c/_qsvl/QXDRV.ini || fail "the failed add changed the settings INI"
+    chmod u+w root/drive_c/_qsvl/QXDRV.ini
+    run 0 "printer 'B' added" "$QSVL" printer add B --model "$SOURCE/models/QSVLC4525.PPD"
+    run 0 "Standard settings" "$QSVL" presets B ;;
+model-cut)
+    # A model cut at a line boundary early on compiles, but gives the paper no printable area:
+    # every job would fail when its surface is made, so the add refuses it and leaves no printer.
+    for lines in 15 60 200; do
+        mkdir "cut$lines"
+        head -n "$lines" "$SOURCE/models/QSVLC4525.PPD" > "cut$lines/QSVLC4525.PPD"
+        run 1 "'P$lines': the model gives the printer's paper no printable area (0 x 0 dots at 0x0 dpi): the driver cannot print with it; the printer was not added" \
+            "$QSVL" printer add "P$lines" --model "$WORK/cut$lines/QSVLC4525.PPD"
+        run 1 "no printer named 'P$lines'" "$QSVL" settings "P$lines"
+    done
+    run 0 "printer 'whole' added" "$QSVL" printer add whole --model "$SOURCE/models/QSVLC4525.PPD"
+    job_of whole ;;
+change-then-load)
+    # A change stores only what a load of its own saved file keeps: the same checks on both
+    # roads (stapling without the finisher, a layout after the orientation changed).
+    run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+    while read -r change; do
+        # shellcheck disable=SC2086
+        "$QSVL" settings P $change > change.txt 2>&1 || { cat change.txt; fail "'$change' was not taken"; }
+        run 0 "" "$QSVL" settings P --save "$WORK/saved.vst"
+        run 0 "loaded" "$QSVL" settings P --load "$WORK/saved.vst"
+        grep 'refused or repaired' out.txt && fail "after '$change' the load of the saved settings repaired them"
+    done <<'CASES'
+zdmFuncSelectStaple=1
+zdmNUPType=2 zdmNUPPOSTKind=2
+dmOrientation=2
+zdmNUPType=4 zdmNUPPOSTKind=4
+dmOrientation=1
+CASES
+    "$QSVL" settings P | grep -q '^zdmFuncSelectStaple=0$' || fail "stapling is on without the finisher" ;;
+convert-foreign)
+    # The driver's conversion copies the private part it is given: one that is not this
+    # driver's (signature, size, version, machine id, driver type) is not handed back, in
+    # either output form, and nothing is written; a sound one converts into one that
+    # devmode --check takes.
+    run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+    run 0 "" "$QSVL" devmode P --out "$WORK/own.bin"
+    run 0 "own.bin: 1236 bytes" "$QSVL" convert P --from "$WORK/own.bin" --to "$WORK/own.bin"
+    run 0 "a device mode of this driver" "$QSVL" devmode --check "$WORK/own.bin"
+    # offset of the changed byte|what is said
+    while IFS='|' read -r offset said; do
+        cp own.bin changed.bin
+        printf '\356' | dd of=changed.bin bs=1 seek="$offset" conv=notrunc 2> /dev/null
+        for mode in convert convert351; do
+            rm -f converted.bin
+            run 1 "the converted device mode: $said" "$QSVL" convert P --from "$WORK/changed.bin" --to "$WORK/converted.bin" --mode $mode
+            grep -q "nothing was written" out.txt || fail "byte $offset ($mode): no word that nothing was written"
+            [ -e converted.bin ] && fail "byte $offset ($mode): the refused device mode was written"
+        done
+    done <<'CASES'
+349|the private-part signature is not this driver's
+353|the private size is
+357|the private version is
+368|the machine id is
+CASES
+    ;;
 half-stored)
     # A change the settings INI files refuse stores nothing, and says so.
     # A PIN the change handed the job-control component is given back too.
     # So is a preset applied: its device mode is not stored when the INI refuses its items
     # (a key missing from the INI makes the store write it).
     cp -a "$PRINTER_ROOT" root
+    with_finisher "$P"
     run 0 "" "$QSVL" settings "$P" zdmFuncSelectStaple=1
     run 0 "" "$QSVL" settings "$P" --save-preset root/drive_c/staple.vst
     run 0 "added preset 1" "$QSVL" presets "$P" --add 'C:\staple.vst' Staple
@@ -154,6 +226,49 @@ killed-add)
     [ -e root/drive_c/mine.vst ] || fail "the person's preset file was removed"
     run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
     run 0 "# presets (1)" "$QSVL" presets P ;;
+killed-remove)
+    # A printer remove killed at any point leaves the printer whole, or a printer that does not
+    # print and that the next remove takes away, or nothing: never the printer's sections or
+    # its standard preset's file without the printer. The kill comes as soon as the removal
+    # has taken the standard preset's file, or the printer's record, away.
+    for stop in root/drive_c/_qsvl/QXSTD.vsr root/spool/printers/P/printer.txt; do
+        rm -rf root
+        run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+        "$QSVL" printer remove P > /dev/null 2>&1 &
+        pid=$!
+        while [ -e "$stop" ] && kill -0 "$pid" 2> /dev/null; do :; done
+        kill -9 "$pid" 2> /dev/null
+        wait "$pid" 2> /dev/null
+        if "$QSVL" settings P > /dev/null 2>&1; then
+            if ! "$QSVL" print P --out "$WORK/half.spl" > half.txt 2>&1; then
+                grep -q "did not finish" half.txt || { cat half.txt; fail "after a kill at $stop the printer does not print, without a word why"; }
+            fi
+            run 0 "printer 'P' removed" "$QSVL" printer remove P
+        fi
+        grep -q '^\[P\]' root/drive_c/_qsvl/QXDRV.ini root/drive_c/_qsvl/QXUSER.ini &&
+            fail "after a remove killed at $stop the printer's sections stayed without it"
+        [ -e root/drive_c/_qsvl/QXSTD.vsr ] && fail "after a remove killed at $stop its standard preset's file stayed"
+        run 0 "printer 'P' added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+        run 0 "# presets (1)" "$QSVL" presets P
+    done
+    # An add stopped as soon as its section is in the settings INI, beside a printer that
+    # shares the driver's preset copy: the remove takes the stopped printer's sections from
+    # every file of the folder, the other printer's stay.
+    for delay in 0 200 2000; do
+        rm -rf root
+        run 0 "printer 'Z' added" "$QSVL" printer add Z --model "$SOURCE/models/QSVLC4525.PPD"
+        "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD" > /dev/null 2>&1 &
+        pid=$!
+        while ! grep -qs '^\[P\]' root/drive_c/_qsvl/QXDRV.ini && kill -0 "$pid" 2> /dev/null; do :; done
+        i=0
+        while [ $i -lt $delay ]; do i=$((i + 1)); done
+        kill -9 "$pid" 2> /dev/null
+        wait "$pid" 2> /dev/null
+        "$QSVL" printer remove P > /dev/null 2>&1
+        grep -l '^\[P\]' root/drive_c/_qsvl/* && fail "an add stopped after $delay steps and removed left its sections"
+        run 0 "0	Standard settings" "$QSVL" presets Z
+        grep -q '^\[Z\]' root/drive_c/_qsvl/QXSTD.vsr || fail "the other printer's section of the preset copy went"
+    done ;;
 killed-language)
     # A language change killed at any point is finished by the next: after a change back,
     # the printer's lists are those of the language it was changed back to.

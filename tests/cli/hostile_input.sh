@@ -173,6 +173,7 @@ preset-cut)
     # says what it lacks: at --add, and at --apply when it was cut after it was listed. A
     # whole one says nothing of the kind.
     cp -a "$PRINTER_ROOT" root
+    with_finisher "Office Copier"
     run 0 "" "$QSVL" settings "Office Copier" zdmFuncSelectStaple=1
     run 0 "" "$QSVL" settings "Office Copier" --save-preset 'root/drive_c/whole.ini'
     run 0 "" "$QSVL" settings "Office Copier" zdmFuncSelectStaple=0

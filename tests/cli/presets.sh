@@ -10,6 +10,7 @@ SOURCE=$3
 . "$SOURCE/tests/cli/case_lib.sh"
 
 run 0 "added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
+with_finisher P
 run 0 "" "$QSVL" settings P zdmFuncSelectStaple=1 dmCopies=3
 # The file is saved on the host inside the root's drive C and listed by its Windows path.
 mkdir -p "$QSVL_ROOT/drive_c/presets"

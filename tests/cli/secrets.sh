@@ -20,8 +20,9 @@ holds() {
 secrets="1234 stpw svpw papw 4711"
 
 run 0 "added" "$QSVL" printer add P --model "$SOURCE/models/QSVLC4525.PPD"
-# A password that only a document's own device mode holds could be kept nowhere: refused,
-# never echoed, and nothing of the change is stored.
+# A password that only a document's own device mode holds could be kept nowhere, and a user
+# code the model's box does not take (not digits: a quote or a control byte would be changed
+# in the job's command line): refused, never echoed, and nothing of the change is stored.
 # assignment|what is said
 while IFS='|' read -r assignment said; do
     run 1 "$said" "$QSVL" settings P zdmPrnMethod=1 zdmJOBPassword=1234 "$assignment"
@@ -31,6 +32,11 @@ done <<'CASES'
 zdmSavePrintPassword=svpw|zdmSavePrintPassword: a password of a document's own device mode: .*it was not set
 zdmPrintAndSavePassword=papw|zdmPrintAndSavePassword: a password of a document's own device mode
 zdmUserCode=99999999999999999999|zdmUserCode: '\*\*\*\*' is 20 bytes long, more than the
+zdmUserCode=1x|zdmUserCode: '\*\*\*\*' is not a user code of the model: it takes at most 8 digits
+zdmUserCode=12"34|zdmUserCode: '\*\*\*\*' is not a user code of the model: it takes at most 8 digits
+zdmUserCode=12'34|zdmUserCode: '\*\*\*\*' is not a user code of the model: it takes at most 8 digits
+zdmUserCode=1	2|zdmUserCode: '\*\*\*\*' is not a user code of the model: it takes at most 8 digits
+zdmUserCode=ab12|zdmUserCode: '\*\*\*\*' is not a user code of the model: it takes at most 8 digits
 CASES
 # The job's PIN, stored-job password and user code go to the job-control component, which
 # keeps them for the user: the next job carries them, the printer's stored settings do not.

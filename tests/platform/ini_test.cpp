@@ -186,6 +186,29 @@ TEST_F(IniTest, NewFileIsCreatedButNotInAMissingFolder) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
+TEST_F(IniTest, WritesThatFailAreCountedWithTheFileAndTheError) {
+    // A caller that runs code which does not report failed writes (a driver's set-up) sees them.
+    const unsigned long before = PlatGetIniWriteFailures().count;
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", kIni));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", kIni));  // no change
+    EXPECT_EQ(PlatGetIniWriteFailures().count, before);
+    EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"v", u"C:\\Missing\\x.ini"));
+    PlatIniWriteFailures failures = PlatGetIniWriteFailures();
+    EXPECT_EQ(failures.count, before + 1);
+    EXPECT_EQ(failures.lastFile, u"C:\\Missing\\x.ini");
+    EXPECT_EQ(failures.lastError, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    const auto host = PlatHostPath(kIni);
+    ASSERT_TRUE(host.has_value());
+    ASSERT_EQ(::chmod(host->c_str(), 0444), 0);
+    EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"w", kIni));
+    EXPECT_FALSE(WritePrivateProfileStringW(u"S", nullptr, nullptr, kIni));
+    failures = PlatGetIniWriteFailures();
+    EXPECT_EQ(failures.count, before + 3);
+    EXPECT_EQ(failures.lastFile, kIni);
+    EXPECT_EQ(failures.lastError, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    ::chmod(host->c_str(), 0644);
+}
+
 TEST_F(IniTest, BareFileNameLivesInTheWindowsDirectory) {
     ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", u"QXTEST.INI"));
     EXPECT_EQ(ReadRootFile(u"C:\\Windows\\qxtest.ini").value_or(""), "[S]\r\nk=v\r\n");

@@ -8,6 +8,7 @@
 #include <platform/winddiui.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ using ConvertFn = BOOL(WINAPI*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD);
 
 constexpr WORD kPublicSize = 220;
 constexpr WORD kPrivateSize = 1016;
+constexpr WORD kOldPublicSize = 188;
 constexpr WORD kDriverVersion = 0x400;
 
 void PrintDevmode(const DEVMODEW& dm) {
@@ -39,6 +41,24 @@ const char* Reason(DWORD error) {
     case ERROR_INVALID_PARAMETER: return "the device modes' sizes do not allow the conversion";
     default: return "the driver refused the conversion";
     }
+}
+
+// What `devmode --check` finds wrong with the private part of a converted device mode. The
+// old 188-byte public form is looked at as the same private part behind a public part of
+// this driver's size.
+std::vector<std::string> PrivatePartFaults(const std::vector<BYTE>& output) {
+    const auto* dm = reinterpret_cast<const DEVMODEW*>(output.data());
+    if (output.size() < sizeof(DEVMODEW) || dm->dmDriverExtra != kPrivateSize ||
+        static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra > output.size() ||
+        (dm->dmSize != kPublicSize && dm->dmSize != kOldPublicSize))
+        return {};
+    std::vector<BYTE> view(static_cast<size_t>(kPublicSize) + kPrivateSize, 0);
+    std::memcpy(view.data(), output.data(), dm->dmSize);
+    std::memcpy(view.data() + kPublicSize, output.data() + dm->dmSize, kPrivateSize);
+    auto* public_ = reinterpret_cast<DEVMODEW*>(view.data());
+    public_->dmSpecVersion = DM_SPECVERSION;
+    public_->dmSize = kPublicSize;
+    return DevmodeFaults(view);
 }
 
 }  // namespace
@@ -125,6 +145,16 @@ int RunConvert(const Args& args) {
     }
     const auto* result = reinterpret_cast<const DEVMODEW*>(output.data());
     PrintDevmode(*result);
+    // The driver copies the private part of the device mode it is given as it is. One that
+    // is not this driver's (another signature, size, version, machine or header) is not
+    // handed back: `devmode --check` and `print --devmode` would refuse it.
+    if (const std::vector<std::string> faults = PrivatePartFaults(output); !faults.empty()) {
+        for (const std::string& f : faults)
+            std::fprintf(stderr, "qsvl convert: '%s': the converted device mode: %s\n", args[0].c_str(), f.c_str());
+        std::fprintf(stderr, "qsvl convert: '%s': the result is no device mode of this driver; nothing was written\n",
+                     args[0].c_str());
+        return 1;
+    }
     if (!to.empty()) {
         const size_t bytes = std::min(output.size(), static_cast<size_t>(result->dmSize) + result->dmDriverExtra);
         std::string reason;

@@ -20,7 +20,7 @@ constexpr CommandForm kModelDump[] = {{"FILE", "show the compiled model in reada
 constexpr CommandForm kModelCheck[] = {{"FILE", "list the statements of a model description file that cannot be taken"}};
 constexpr CommandForm kPrinter[] = {
     {"add NAME --model FILE [--driver NAME] [--language CODE]", "install a printer with a model description file in the machine root"},
-    {"remove NAME", "take the printer away (its driver's files stay); a printer whose add was stopped is taken away too"},
+    {"remove NAME", "take the printer away (its driver's files stay); a printer whose add or removal was stopped is taken away too"},
     {"set NAME --language CODE",
      "install the printer's driver in the display language CODE (its help file, the driver's upgrade and the "
      "conversion of the printer's device mode); the printer's settings and its own display language stay"}};

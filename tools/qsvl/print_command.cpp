@@ -333,7 +333,8 @@ bool PrintJob(const PrintRequest& request, std::string& summary, std::string& wh
     }
     if (PrinterAddUnfinished(name)) {
         why = "'" + request.printer +
-              "': the printer's add did not finish (it was stopped): add it again, or take it away with qsvl printer remove";
+              "': the printer's add or removal did not finish (it was stopped): add it again, or take it away with qsvl "
+              "printer remove";
         return false;
     }
     // A printer that keeps no printed jobs: the output library keeps this process's job for

@@ -40,6 +40,9 @@
 #include "qsvl/context.h"
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
+#include "qsvl/settings.h"
+#include "store/ini_access.h"
+#include "table_ids.h"
 #include "text.h"
 
 namespace {
@@ -187,6 +190,7 @@ std::string RunInstallSetup(const std::u16string& printerName) {
     auto event = reinterpret_cast<EventFn>(reinterpret_cast<void (*)()>(GetProcAddress(ui, "DrvPrinterEvent")));
     std::u16string name = printerName;
     std::string problem;
+    const unsigned long failuresBefore = PlatGetIniWriteFailures().count;
     if (convert == nullptr || event == nullptr) {
         problem = "the user-interface driver lacks DrvConvertDevMode or DrvPrinterEvent";
     } else {
@@ -217,6 +221,13 @@ std::string RunInstallSetup(const std::u16string& printerName) {
         if (problem.empty() && !event(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0))
             problem = "the printer's set-up failed: " + ErrorText(GetLastError());
     }
+    // The set-up goes on past an INI file it cannot write and still answers that it ran: a
+    // printer whose settings INI lacks its preset list and font tables would print without
+    // them, so a write that failed meanwhile fails the add.
+    const PlatIniWriteFailures after = PlatGetIniWriteFailures();
+    if (problem.empty() && after.count != failuresBefore)
+        problem = "the printer's set-up could not write " + ToUtf8(after.lastFile.c_str()) + ": " +
+                  ErrorText(after.lastError);
     FreeLibrary(ui);
     return problem;
 }
@@ -352,7 +363,38 @@ std::string IniNameProblem(const std::u16string& name) {
         return "the printer name begins or ends with a blank, which the settings INI files do not keep";
     if (name.find(u']') != std::u16string::npos)
         return "the printer name holds ']', which ends a section name of the settings INI files";
+    // The settings store writes '[' of a section name as ',': the printer's sections would be
+    // named otherwise than the name, and found by no reader that looks for the name itself.
+    if (name.find(u'[') != std::u16string::npos)
+        return "the printer name holds '[', which the settings INI files' section names do not keep";
     return TextOutsideCodePage(name, "the printer name");
+}
+
+// Why the printer's settings, as its set-up left them, give the graphics driver no page to
+// print on (a model cut short describes no paper size or resolution, and every job then fails
+// when its surface is made); empty when they give one.
+std::string UnprintableProblem(const std::u16string& printerName) {
+    std::u16string name = printerName;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) return "cannot open the printer: " + ErrorText(GetLastError());
+    std::string problem;
+    StoInitLocks();
+    SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+    if (ctx == nullptr || ctx->devmode == nullptr) {
+        problem = "the printer's settings cannot be built from its model";
+    } else {
+        const auto value = [&](WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); };
+        const LONG xdpi = value(Item::zdmDstResolutionW), ydpi = value(Item::zdmDstResolutionH);
+        const LONG width = value(Item::zdmSrcPaperPrnWidthDot), length = value(Item::zdmSrcPaperPrnLengthDot);
+        if (xdpi <= 0 || ydpi <= 0 || width <= 0 || length <= 0)
+            problem = "the model gives the printer's paper no printable area (" + std::to_string(width) + " x " +
+                      std::to_string(length) + " dots at " + std::to_string(xdpi) + "x" + std::to_string(ydpi) +
+                      " dpi): the driver cannot print with it";
+    }
+    if (ctx != nullptr) CfgReleaseContext(ctx, kReleaseDestroy);
+    StoTermLocks();
+    ClosePrinter(printer);
+    return problem;
 }
 
 // One installed printer with what its driver reads from the driver folder.
@@ -494,9 +536,13 @@ std::string OtherSections(const std::string& lowered, const std::u16string& sect
     return WithoutSection(lowered, "[" + header + "]");
 }
 
+bool NamedIn(const std::string& others, const std::u16string& file);
+
 // The set-up's preset files of the folder that hold the printer's section but that no entry
-// of the settings INI names: an add stopped between writing the standard preset's file and
-// entering it in the list (or counting the entry) leaves one.
+// of the printer's list names: an add stopped between writing the standard preset's file (or
+// its section in the driver's preset copy, which other printers share) and entering it in the
+// list (or counting the entry) leaves one. A file of the set-up's own names that no other
+// printer's entry names goes; from any other preset file only the printer's section goes.
 void FindUnlistedPresetFiles(PrinterSettingsLeft& left) {
     const std::u16string folder = FolderOf(left.settingsIni);
     const auto hostFolder = PlatHostPath(folder);
@@ -506,19 +552,28 @@ void FindUnlistedPresetFiles(PrinterSettingsLeft& left) {
     if (SomethingAt(*hostIni) && !ReadInputFile(*hostIni, kMaxModelIniBytes, "settings INI", ini, reason)) return;
     std::transform(ini.begin(), ini.end(), ini.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
     ini = OtherSections(ini, left.section);
+    auto listed = [&](const std::u16string& file) {
+        for (const auto* list : {&left.files, &left.sharedFiles})
+            for (const std::u16string& f : *list)
+                if (SamePathNoCase(f, file)) return true;
+        return false;
+    };
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(*hostFolder, ec)) {
         std::string base = entry.path().filename().string();
         std::transform(base.begin(), base.end(), base.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
         const bool setupName = base.size() == 12 && base.compare(0, 4, "user") == 0 && base.compare(8, 4, ".vst") == 0 &&
                                std::all_of(base.begin() + 4, base.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
-        if (!setupName || !entry.is_regular_file(ec)) continue;
+        const bool presetFile = base.size() > 4 && (base.compare(base.size() - 4, 4, ".vst") == 0 ||
+                                                    base.compare(base.size() - 4, 4, ".vsr") == 0);
+        if (!presetFile || !entry.is_regular_file(ec)) continue;
         const std::u16string file = folder + FromUtf8(entry.path().filename().string());
-        std::string windows = ToUtf8(file.c_str());
-        std::transform(windows.begin(), windows.end(), windows.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-        if (ini.find("=" + windows) != std::string::npos) continue;  // another printer's entry names it
+        if (listed(file)) continue;
         if (IniValue(left.section.c_str(), u"VstVersion", file.c_str()).empty()) continue;  // not this printer's
-        left.files.push_back(file);
+        if (setupName && !NamedIn(ini, file))
+            left.files.push_back(file);
+        else
+            left.sharedFiles.push_back(file);
     }
 }
 
@@ -548,7 +603,11 @@ PrinterSettingsLeft FindPrinterSettings(const std::u16string& printerName, bool 
     StoInitLocks();
     if (SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr)) {
         if (ctx->work != nullptr && CfgGetIniPath(ctx) != nullptr && CfgGetPrinterName(ctx) != nullptr) {
-            left.section = CfgGetPrinterName(ctx);
+            // The section as the store names it ('[' and ']' written as ','): a printer of
+            // such a name that an earlier version added leaves none of its sections behind.
+            WCHAR section[261];
+            StoNormalizeIniSection(section, CfgGetPrinterName(ctx));
+            left.section = section;
             left.settingsIni = CfgGetIniPath(ctx);
             WCHAR user[MAX_PATH] = {};
             if (StoBuildCommonFolderPath(user, MAX_PATH, u"QXUSER.ini", ctx) != nullptr) left.userIni = user;
@@ -587,26 +646,30 @@ void DropPrinterSettings(const PrinterSettingsLeft& left) {
 }
 
 // Takes a printer away as the print subsystem deletes one: the user-interface driver hears of
-// it first (it drops what it keeps for the printer), then the spooler's record goes, and with
-// it what the printer's set-up wrote for it into the common settings folder, so that a printer
-// added again under the name starts as new; of a printer whose add did not finish, also the
-// standard preset's file the list did not yet name. Empty when done, else why not.
+// it first (it drops what it keeps for the printer), then what the printer's set-up wrote for
+// it into the common settings folder goes, so that a printer added again under the name starts
+// as new (of a printer whose add did not finish, also the standard preset's file the list did
+// not yet name), and last the spooler's record. From its start the record says that the
+// printer is not whole, as that of an add under way does: a removal that is stopped leaves a
+// printer that does not print and that the next add of the name or remove takes away with
+// what is left of its sections, never sections without a printer. Empty when done, else why not.
 std::string RemovePrinter(const std::u16string& printerName) {
     std::u16string name = printerName;
     const PrinterSettingsLeft left = FindPrinterSettings(printerName, PrinterAddUnfinished(printerName));
+    PlatSetPrinterStatus(printerName, PRINTER_STATUS_INITIALIZING);
     if (HMODULE ui = LoadLibraryW(u"qsvlui.dll")) {
         using EventFn = BOOL(WINAPI*)(LPWSTR, int, DWORD, LPARAM);
         if (auto event = reinterpret_cast<EventFn>(reinterpret_cast<void (*)()>(GetProcAddress(ui, "DrvPrinterEvent"))))
             event(name.data(), PRINTER_EVENT_DELETE, PRINTER_EVENT_FLAG_NO_UI, 0);
         FreeLibrary(ui);
     }
+    DropPrinterSettings(left);
     HANDLE printer = nullptr;
     if (!OpenPrinterW(name.data(), &printer, nullptr)) return ErrorText(GetLastError());
     const bool deleted = DeletePrinter(printer) != FALSE;
     const DWORD error = GetLastError();
     ClosePrinter(printer);
     if (!deleted) return ErrorText(error);
-    DropPrinterSettings(left);
     return {};
 }
 
@@ -771,15 +834,16 @@ int RunPrinter(const Args& args) {
         return 1;
     }
     // The add holds the printer's change lock to its end: an add of the same name meanwhile
-    // waits, and a printer whose add did not finish is one whose add was stopped.
+    // waits, and a printer whose add or removal did not finish is one whose add or removal was
+    // stopped.
     PrinterChangeLock lock(name);
     if (!lock.Held()) {
         std::fprintf(stderr, "qsvl printer add: '%s': the printer's change lock cannot be had\n", name.c_str());
         return 1;
     }
     // Printer names do not differ by case: "p1" is the printer P1. Said before anything is
-    // copied into the driver directory. A printer left by an add that was stopped (its
-    // record still says the add is under way) is taken away and added anew.
+    // copied into the driver directory. A printer left by an add or a removal that was stopped
+    // (its record still says the change is under way) is taken away and added anew.
     if (const std::string existing = ExistingPrinterName(name); !existing.empty()) {
         if (!PrinterAddUnfinished(FromUtf8(existing))) {
             std::fprintf(stderr, "qsvl printer add: '%s': a printer of that name exists already ('%s'; printer names do not differ by case)\n",
@@ -787,11 +851,11 @@ int RunPrinter(const Args& args) {
             return 1;
         }
         if (const std::string problem = RemovePrinter(FromUtf8(existing)); !problem.empty()) {
-            std::fprintf(stderr, "qsvl printer add: '%s': the printer an earlier add left unfinished cannot be removed: %s\n",
+            std::fprintf(stderr, "qsvl printer add: '%s': the printer an earlier add or removal left unfinished cannot be removed: %s\n",
                          name.c_str(), problem.c_str());
             return 1;
         }
-        std::printf("note: '%s': an earlier add of the printer did not finish; it is added anew\n", existing.c_str());
+        std::printf("note: '%s': an earlier add or removal of the printer did not finish; it is added anew\n", existing.c_str());
     }
     if (!SomethingAt(model)) {
         std::fprintf(stderr, "qsvl printer add: %s: no such model file\n", model.c_str());
@@ -932,6 +996,7 @@ int RunPrinter(const Args& args) {
         problem = "cannot record the help file: " + ErrorText(GetLastError());
     else
         problem = RunInstallSetup(spec.name);
+    if (problem.empty()) problem = UnprintableProblem(spec.name);
     if (!problem.empty()) {
         // A printer whose set-up did not finish is taken away again, so that a failed add
         // leaves no printer that prints with half its settings.

@@ -39,6 +39,7 @@
 #include "qsvl/context_holder.h"
 #include "qsvl/model.h"
 #include "model/node_queries.h"
+#include "model/public_fields.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
 #include "qsvl/model_record.h"
@@ -164,8 +165,10 @@ std::string ModelTextFault(SettingsContext* ctx, const ItemDescriptor* d, const 
     const WORD kind = ImgU16(data, kStringKind);
     const bool digits = (kind & kDigitsOnly) != 0;
     const bool lettersDigits = (kind & kLettersDigitsOnly) != 0;
-    // Only the job's PIN is checked so: other boxes' flags are the sheet's typing aids.
-    if (d->id != Item::zdmJOBPassword || (!digits && !lettersDigits)) return "";
+    // Only the job's PIN and the user code are checked so: they go into the job's command lines
+    // as they are, where a quote or a control character would be changed and a code the sheet's
+    // box does not take would reach the printer. Other boxes' flags are the sheet's typing aids.
+    if ((d->id != Item::zdmJOBPassword && d->id != Item::zdmUserCode) || (!digits && !lettersDigits)) return "";
     bool fits = most == 0 || value.size() <= most;
     for (const char c : value) {
         const bool digit = c >= '0' && c <= '9';
@@ -177,6 +180,9 @@ std::string ModelTextFault(SettingsContext* ctx, const ItemDescriptor* d, const 
     if (fits) return "";
     const std::string count = most > 0 ? std::to_string(most) + " " : "";
     if (pin) return "is not a PIN of the model: it takes " + count + "digits";
+    if (d->id == Item::zdmUserCode)
+        return std::string("is not a user code of the model: it takes ") + (most > 0 ? "at most " + count : "") +
+               (digits ? "digits" : "letters and digits");
     return std::string("is not a text of the model: it takes ") + (most > 0 ? "at most " + count : "") +
            (digits ? "digits" : "letters and digits");
 }
@@ -520,6 +526,20 @@ int ChangeSettings(HANDLE printer, SettingsContext* ctx, const std::vector<Assig
     const std::vector<BYTE> incoming(ctx->devmode, ctx->devmode + kDevmodeSize);
     before.Restore();
     CfgApplyDevmodeBounded(ctx, incoming.data(), kDevmodeSize, kApplyMerge);
+    // The merged values pass the checks a settings file's load runs on the values it read (the
+    // options the machine has, the layouts the orientation allows): what a change stores is
+    // what a load of its own saved file keeps.
+    {
+        constexpr DWORD kApplyOwnDevmode = 0x10000008;
+        const bool uiMode = CfgGetItemValue(ctx, Item::zdmUIModeChange) == 1;
+        const bool adjust = CfgGetItemValue(ctx, Item::zdmAdjustMode) == 1;
+        if (uiMode) CfgSetItemValue(ctx, Item::zdmUIModeChange, 0);
+        if (adjust) CfgSetItemValue(ctx, Item::zdmAdjustMode, 0);
+        CfgApplyDevmode(ctx, nullptr, kApplyOwnDevmode);
+        if (adjust) CfgSetItemValue(ctx, Item::zdmAdjustMode, 1);
+        CfgNotifySettingsChanged(ctx);
+        if (uiMode) CfgSetItemValue(ctx, Item::zdmUIModeChange, 1);
+    }
     // The public fields that mirror private settings (duplex, media type) follow them, so
     // the stored device mode agrees with itself and a job prints what the fields say.
     CfgFinishDevmode(ctx->devmode, ctx, 2);

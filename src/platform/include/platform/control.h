@@ -40,6 +40,17 @@ bool PlatWriteFileAtomic(const std::string& hostPath, std::string_view bytes, st
 // The same for a file that holds secrets (passwords, PINs): readable by its owner only.
 bool PlatWritePrivateFileAtomic(const std::string& hostPath, std::string_view bytes, std::string* reason = nullptr);
 
+// The INI files this process could not write through the profile functions (a read-only
+// file, a full disk, a folder that is not there): how many writes failed so far, and the last
+// one's file (as the caller named it) and error. A caller that runs code which does not report
+// such failures (a driver's set-up) compares the count before and after.
+struct PlatIniWriteFailures {
+    unsigned long count = 0;
+    std::u16string lastFile;
+    DWORD lastError = 0;
+};
+PlatIniWriteFailures PlatGetIniWriteFailures();
+
 // Where a Windows path lives on the host, names matched case-insensitively against what
 // exists; none for a path that cannot be mapped (UNC, bad characters, ".." above the drive).
 std::optional<std::string> PlatHostPath(std::u16string_view windowsPath);
