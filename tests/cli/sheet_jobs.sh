@@ -542,10 +542,10 @@ row mailbox_over_finisher_C C "-" "$OPTIONPAGE; $OPTIONCHOICE 2; $OPTIONCHOICE 1
 row finisher_over_mailbox_C C "-" "$OPTIONPAGE; $OPTIONCHOICE 1; $OPTIONCHOICE 2; press OK" \
     "data:MailBox2=hex(3):00000000 data:Fin500=hex(3):01000000 no-message=mailbox"
 # A mailbox bin named on the Tray names page (a page of the sheet once the mailbox is
-# installed) is offered under its name, and the job goes to that bin.
+# installed) keeps its name for the printer, and the job goes to the bin chosen.
 MAILBOX="open device; page QXD_IDD_DIALOG_OPTION; choose QXD_IDC_OPTION_CHOICE_OPTION 1; press OK"
 BINNAME="open device; page QXD_IDD_DIALOG_PRINTPOST; type QXD_IDC_PRINTPOST_EDIT_TRAYNAME1 \"Sales\"; press OK"
-row mailbox_name_C       C "-" "$MAILBOX; $BINNAME; doc; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_OUTPUT \"Mailbox bin 1:Sales\"; press OK" \
+row mailbox_name_C       C "-" "$MAILBOX; $BINNAME; doc; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_OUTPUT \"Mailbox bin 1\"; press OK" \
     "OUTBIN=MAILBOX1 data:Tray1=hex(3):53616c6573000000000000000000000000"
 # Sorting holds the copies in the printer's memory: with the least memory chosen on the
 # device sheet (and no hard disk) the document sheet's sort box is grey, and jobs are unsorted.
@@ -699,10 +699,10 @@ row auth_restored_C      C "-" "doc; $AUTH; press OK; press OK; doc; $INIT; clic
     "AUTHUSER=\"anna\" AUTHPASSWORD=\"2EF174F50F27405D0DFFE9F828B1510BED2FB6EBCB8F9EB7AD08823F48471DFF\""
 row auth_off_M           M "-" "doc; $INIT; click QXD_IDC_INIT_BUTTON_AUTHENTICATION; check QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION on; type QXD_IDC_AUTHENTICATION_EDIT_USER \"anna\"; check QXD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION off; press OK; press OK; press OK" \
     "no:AUTHUSER no:AUTHPASSWORD same-job stored"
-# A mailbox bin named in the Initial settings' tray names is kept for the printer and offered
-# under its name; Cancel keeps the name it had.
+# A mailbox bin named in the Initial settings' tray names is kept for the printer; Cancel keeps
+# the name it had.
 BINS="$INIT; click QXD_IDC_INIT_BUTTON_PRINTPOST; type QXD_IDC_PRINTPOST_EDIT_TRAYNAME1 \"Sales\""
-row bin_named_C          C "-" "$MAILBOX; doc; $BINS; press OK; press OK; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_OUTPUT \"Mailbox bin 1:Sales\"; press OK" \
+row bin_named_C          C "-" "$MAILBOX; doc; $BINS; press OK; press OK; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_OUTPUT \"Mailbox bin 1\"; press OK" \
     "OUTBIN=MAILBOX1 data:Tray1=hex(3):53616c6573000000000000000000000000"
 row bin_name_cancelled_C C "-" "$MAILBOX; doc; $BINS; press Cancel; press OK; press OK" \
     "same-job data:Tray1=hex(3):0000000000000000000000000000000000"
@@ -1013,37 +1013,37 @@ row custom_typed_wide_retry_C C "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8
 row custom_typed_wide_cancel_M M "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Cancel; press OK; press OK; press OK" \
     "PAPER=A4 no:CUSTOMWIDTH $TOOWIDE"
 # The Initial settings' custom paper sizes: a size named and sized in its dialog and kept with
-# OK is offered by the paper list under its name, and a job printed on it carries the custom
+# OK is offered by the paper list under its slot's caption, and a job printed on it carries the custom
 # paper lines of that size (6.5 x 11 inch is 1651 x 2794 in 0.1 mm) and takes the tray the size
 # is kept with; the size stays for a later sheet even when the first is cancelled. Cancel drops
 # the edit: the slot keeps its earlier size, and the new name is offered by no list. The job
 # also says how the size is fed (CUSTOMFEED).
 SAVED="$INIT; click QXD_IDC_INIT_BUTTON_FREESIZE; choose QXD_IDC_FREESIZE_CHOICE_ENTRY 3; type QXD_IDC_FREESIZE_EDIT_NAME \"Menu card\"; type QXD_IDC_FREESIZE_EDIT_WIDTH_INCH \"6.5\"; type QXD_IDC_FREESIZE_EDIT_LENGTH_INCH \"11\""
-MENU="$PAPER \"Menu card(6.50 x 11.00 in)\""
+MENU="$PAPER \"Custom size 4\""
 row saved_size_C         C "-" "doc; $SAVED; press OK; press OK; $MENU; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS portrait"
 row saved_size_M         M "-" "doc; $SAVED; press OK; press OK; $MENU; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS portrait"
 row saved_size_new_sheet_C C "-" "doc; $SAVED; press OK; press OK; press Cancel; doc; $MENU; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794"
-row saved_size_cancelled_M M "-" "doc; $SAVED; press Cancel; press OK; $PAPER \"Photo 5x7(5.00 x 7.00 in)\"; press OK" \
+row saved_size_cancelled_M M "-" "doc; $SAVED; press Cancel; press OK; $PAPER \"Custom size 4\"; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS"
-row saved_size_dropped_C C "-" "doc; $SAVED; press Cancel; press OK; $MENU" \
+row saved_size_dropped_C C "-" "doc; $SAVED; press Cancel; press OK; $PAPER \"Menu card\"" \
     "refused=Menu+card"
 # The dialog's Defaults button puts every saved size back to the model's, each named by its
 # caption: OK keeps that. A paper chosen on such a size stays chosen, now of the model's size.
 DEFAULTSIZES="$INIT; click QXD_IDC_INIT_BUTTON_FREESIZE; click QXD_IDC_FREESIZE_BUTTON_DEFAULT; press OK; press OK"
-row saved_size_defaults_C C "-" "doc; $SAVED; press OK; press OK; $DEFAULTSIZES; $PAPER \"Custom size 4(5.00 x 7.00 in)\"; press OK" \
+row saved_size_defaults_C C "-" "doc; $SAVED; press OK; press OK; $DEFAULTSIZES; $PAPER \"Custom size 4\"; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 CUSTOMFEED=SHORTEDGE MEDIASOURCE=BYPASS"
 row saved_size_chosen_defaults_M M "-" "doc; $SAVED; press OK; press OK; $MENU; $DEFAULTSIZES; page QXD_IDD_PRESET; show QXD_IDC_PRESET_CHOICE_PAPERSIZE; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 shown:QXD_IDC_PRESET_CHOICE_PAPERSIZE=Custom+size+4(5.00+x+7.00+in)"
+    "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=1778 shown:QXD_IDC_PRESET_CHOICE_PAPERSIZE=Custom+size+4"
 # The feed orientation and the tray chosen in the dialog are kept with the size: a saved size
 # fed in landscape says so, and one kept with tray 1 takes tray 1 when it is chosen.
 row saved_size_landscape_C C "-" "doc; $SAVED; click 3543; press OK; press OK; $MENU; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=LONGEDGE"
 row saved_size_tray_M    M "-" "doc; $SAVED; choose QXD_IDC_FREESIZE_CHOICE_SOURCETRAY \"Tray 1\"; press OK; press OK; $MENU; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 MEDIASOURCE=TRAY1"
-row saved_size_tray1_M   M "-" "doc; $PAPER \"Statement(5.50 x 8.50 in)\"; press OK" \
+row saved_size_tray1_M   M "-" "doc; $PAPER \"Custom size 3\"; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1397 CUSTOMLENGTH=2159 MEDIASOURCE=TRAY1"
 # Greyscale on the colour copier has no saturation or colour balance either: their boxes are grey,
 # and values set while printing in colour stay kept but out of the job, for all objects and by

@@ -73,6 +73,18 @@ TEST_F(FrameValuesTest, ListValuesShowTheirMappedStrings) {
     EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_PRESET_CHOICE_OUTPUT, 1), u"");
 }
 
+// A saved custom size as the paper reads as the string of its value, the slot's own name of the
+// size list, whatever the size is called in its dialog.
+TEST_F(FrameValuesTest, ASavedCustomSizeReadsByItsValuesString) {
+    SettingsContext* ctx = NewContext();
+    ASSERT_NE(ctx, nullptr);
+    ItemDescriptor* paper = CfgFindItemByKey(ctx, NameKey::QXD_IDC_PRESET_CHOICE_PAPERSIZE);
+    ASSERT_NE(paper, nullptr);
+    CfgWriteItemEncoded(ctx, paper, Resource::IDS_FREESIZE4);
+    ASSERT_EQ(CfgReadItemDecoded(ctx, paper), Resource::IDS_FREESIZE4);
+    EXPECT_EQ(Format(ctx, NameKey::QXD_IDC_PRESET_CHOICE_PAPERSIZE), u"Custom size 4");
+}
+
 TEST_F(FrameValuesTest, OnOffNumbersAndTexts) {
     SettingsContext* ctx = NewContext();
     ASSERT_NE(ctx, nullptr);

@@ -272,6 +272,31 @@ TEST_F(CustomControlTest, OwnerDrawnListsShowTheHandOnlyWhileUsable) {
     EXPECT_EQ(GetCursor(), hand);
 }
 
+// Any window of the page that is none of its controls and lies under the pointer keeps the
+// hand away, wherever it stands in the z-order and whether or not it is shown.
+TEST_F(CustomControlTest, AWindowOfThePageThatIsNoControlKeepsTheHandAway) {
+    OpenPage(Page::QXD_IDD_DIALOG_FREESIZE);
+    ControlEntry* list = Bind(Control::QXD_IDC_FREESIZE_CHOICE_ENTRY, u"LISTBOX", 0, RECT{10, 10, 120, 90});
+    ASSERT_EQ(list->controlKind, 47u);
+    Hover(list->window, POINT{20, 20});
+    ASSERT_EQ(GetCursor(), hand);
+    struct Case {
+        bool below;
+        bool shown;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}, Case{true, false}}) {
+        SetCursor(nullptr);
+        ctx->work->frame.savedCursor = nullptr;
+        HWND other = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | (c.shown ? WS_VISIBLE : 0), 0, 0, 200, 120,
+                                     page->window, nullptr, nullptr, nullptr);
+        ASSERT_NE(other, nullptr);
+        SetWindowPos(other, c.below ? HWND_BOTTOM : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        Hover(list->window, POINT{20, 20});
+        EXPECT_NE(GetCursor(), hand) << (c.below ? "below" : "above") << (c.shown ? ", shown" : ", hidden");
+        DestroyWindow(other);
+    }
+}
+
 TEST_F(CustomControlTest, ArrowKeysStepANumericEditWithinItsRange) {
     OpenPage(Page::QXD_IDD_EDIT);
     ControlEntry* e = Bind(Control::QXD_IDC_EDIT_EDIT_MARGIN, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
@@ -324,12 +349,26 @@ TEST_F(CustomControlTest, ArrowKeysStepALengthByOneDisplayUnitUpToTheSizeLimit) 
     EXPECT_EQ(Value(Item::wdmFreeSizeWidth), low);
 }
 
-// The scroll bar's own procedure, counting the presses that reach it (without tracking them).
+// The visible popup windows: the pressed-arrow image of a slider is one.
+BOOL CALLBACK CountPopup(HWND window, LPARAM count) {
+    if ((GetWindowLongW(window, GWL_STYLE) & WS_POPUP) != 0 && IsWindowVisible(window)) ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+int VisiblePopups() {
+    int count = 0;
+    EnumWindows(&CountPopup, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+// The scroll bar's own procedure, counting the presses that reach it (without tracking them)
+// and the popups shown while it holds the press.
 int g_sliderDowns = 0;
+int g_popupsWhilePressed = 0;
 WNDPROC g_scrollBarProc = nullptr;
 LRESULT CALLBACK CountingSliderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_LBUTTONDOWN) {
         ++g_sliderDowns;
+        g_popupsWhilePressed = VisiblePopups();
         return 0;
     }
     return CallWindowProcW(g_scrollBarProc, window, message, wParam, lParam);
@@ -354,13 +393,25 @@ TEST_F(CustomControlTest, ASliderArrowAtItsEndAnswersAnErrorAndKeepsTheClick) {
         {0, left, true},      {1, left, false},  {300, right, true}, {299, right, false},
         {0, middle, false},   {300, middle, false}, {300, left, false}, {0, right, false},
     };
+    const PageEntry before = *page;
+    const int popups = VisiblePopups();
     for (const Case& c : cases) {
         SetValue(Item::zdmShiftMarginX, c.value);
         const LRESULT hit = SendMessageW(e->window, WM_NCHITTEST, 0, ScreenPoint(e->window, c.at));
         EXPECT_EQ(hit == HTERROR, c.spent) << c.value << " at " << c.at.x;
         g_sliderDowns = 0;
+        g_popupsWhilePressed = popups;
         SendMessageW(e->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.at.x, c.at.y));
         EXPECT_EQ(g_sliderDowns, c.spent ? 0 : 1) << c.value << " at " << c.at.x;
+        // A press on an arrow shows the pressed arrow while the bar holds the press, and takes
+        // it away after; the page's record is left as it was.
+        const bool onArrow = !c.spent && c.at.x != middle.x;
+        EXPECT_EQ(g_popupsWhilePressed, popups + (onArrow ? 1 : 0)) << c.value << " at " << c.at.x;
+        EXPECT_EQ(VisiblePopups(), popups) << c.value << " at " << c.at.x;
+        EXPECT_EQ(page->pageId, before.pageId);
+        EXPECT_EQ(page->nameKey, before.nameKey);
+        EXPECT_EQ(page->flags, before.flags);
+        EXPECT_EQ(page->window, before.window);
     }
     // A hidden slider takes no clicks.
     e->stateFlags = 1;

@@ -162,6 +162,7 @@ private:
         "*OpenUI *QXD_IDC_PRINTTYPE_EDIT_USERID: String\n*StringValue: 8 ASCII|ShowCapital\n*CloseUI\n"
         "*OpenUI *QXD_IDC_PRINTTYPE_EDIT_PASSWORD: String\n*StringValue: 4 Numeric\n*CloseUI\n"
         "*OpenUI *QXD_IDC_PRINTTYPE_EDIT_DOCUMENT: String\n*StringValue: 31 MultiByte\n*CloseUI\n"
+        "*OpenUI *QXD_IDC_PRINTTYPE_EDIT_NAME: String\n*StringValue: 64 MultiByte|Password\n*CloseUI\n"
         "*OpenUI *QXD_IDC_FREESIZE_EDIT_WIDTH_MM: Numeric\n*NumericValue: \"5 9921 4250 14412 1 12 254 1200\"\n"
         "*CloseUI\n"
         // Two value pictures of the binding edge, both offered only while two-sided printing is off.

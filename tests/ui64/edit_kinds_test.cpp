@@ -77,7 +77,7 @@ TEST_F(EditKindsTest, TextLimitsFollowTheFieldAndTheModel) {
         {Control::QXD_IDC_PRINTTYPE_EDIT_USERID, Item::zdmUserID, false, 8},          // 9 bytes of 8-bit text: 8 characters
         {Control::QXD_IDC_PRINTTYPE_EDIT_USERID, Item::zdmUserID, true, 8},           // the node's 8 characters
         {Control::QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, Item::dmDeviceName, false, 31},      // 64 bytes of wide text: 31 characters
-        {Control::QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, Item::zdmDocumentName, true, 16},    // the node allows 31, the field holds 16 bytes
+        {Control::QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, Item::zdmDocumentName, true, 31},    // the node's 31, whatever the field
     };
     for (const Case& c : cases) {
         ControlEntry* e = Bind(c.controlId, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30}, c.item);
@@ -106,6 +106,43 @@ TEST_F(EditKindsTest, TypingIntoANineByteItemKeepsEightLettersOrDigits) {
     PlatTypeText(u"YZ");
     EXPECT_EQ(Text(e->window), u"abXYefgh");
     EXPECT_EQ(Stored(Item::zdmUserID), u"abXYefgh");
+}
+
+// The edit's own procedure, counting the characters and pastes the filter lets through.
+int g_charsPassed = 0;
+int g_pastesPassed = 0;
+WNDPROC g_editProc = nullptr;
+LRESULT CALLBACK CountingEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CHAR) return ++g_charsPassed, 0;
+    if (message == WM_PASTE) return ++g_pastesPassed, 0;
+    return CallWindowProcW(g_editProc, window, message, wParam, lParam);
+}
+
+// A wide-text field is measured as the 8-bit text it becomes, against its size less one byte.
+TEST_F(EditKindsTest, AWideTextFieldCountsTheBytesOfItsText) {
+    OpenPage(Page::QXD_IDD_DIALOG_PRINTTYPE);
+    ControlEntry* e = Bind(Control::QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 60},
+                           Item::zdmDocumentName);
+    ASSERT_NE(e->node, nullptr);
+    e->item = CfgFindItem(ctx, Item::dmDeviceName);   // 64 bytes of wide text
+    ASSERT_NE(e->item, nullptr);
+    g_editProc = e->savedWndProc;
+    e->savedWndProc = &CountingEditProc;
+    struct Case {
+        size_t length;
+        bool passes;
+    };
+    const Case cases[] = {{31, true}, {40, true}, {62, true}, {63, false}};
+    for (const Case& c : cases) {
+        SetWindowTextW(e->window, std::u16string(c.length, u'a').c_str());
+        SendMessageW(e->window, EM_SETSEL, c.length, c.length);
+        g_charsPassed = 0;
+        g_pastesPassed = 0;
+        SendMessageW(e->window, WM_CHAR, u'b', 0);
+        SendMessageW(e->window, WM_PASTE, 0, 0);
+        EXPECT_EQ(g_charsPassed, c.passes ? 1 : 0) << c.length;
+        EXPECT_EQ(g_pastesPassed, c.passes ? 1 : 0) << c.length;
+    }
 }
 
 TEST_F(EditKindsTest, ADoubleByteCharacterCountsTwoBytesOfTheField) {
@@ -159,7 +196,8 @@ TEST_F(EditKindsTest, MultiLineEditsShowAndStoreLineBreaksAsBackslashN) {
     EXPECT_EQ(Text(single->window), u"one\\ntwo");
 }
 
-TEST_F(EditKindsTest, PasswordEditsNeverShowTheirText) {
+// The model's password mark hides an edit's text; neither the setting nor the control kind does.
+TEST_F(EditKindsTest, ThePasswordMarkHidesTheText) {
     OpenPage(Page::QXD_IDD_DIALOG_PRINTTYPE);
     struct Case {
         WORD controlId;
@@ -168,9 +206,10 @@ TEST_F(EditKindsTest, PasswordEditsNeverShowTheirText) {
         bool hidden;
     };
     const Case cases[] = {
-        {Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD, Item::zdmJOBPassword, 61, true},      // a password setting whose model omits the mark
-        {Control::QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, Item::zdmDocumentName, 62, true},     // the password kind
+        {Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD, Item::zdmJOBPassword, 61, false},     // a password setting whose model omits the mark
+        {Control::QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, Item::zdmDocumentName, 62, false},    // the password kind without the mark
         {Control::QXD_IDC_PRINTTYPE_EDIT_USERID, Item::zdmUserID, 61, false},          // a plain text
+        {Control::QXD_IDC_PRINTTYPE_EDIT_NAME, Item::zdmMergeFileName, 61, true},        // the mark
     };
     for (const Case& c : cases) {
         ControlEntry* e = Bind(c.controlId, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30}, c.item);

@@ -219,6 +219,12 @@ TEST_F(CycleTest, LockPicturesArePlacedBesideLockedControlsAndRemoved) {
     EXPECT_EQ(style & SS_TYPEMASK, SS_BITMAP);
     EXPECT_EQ(GetWindow(duplex->window, GW_HWNDNEXT), picture);  // right after the control
     EXPECT_NE(UiGetLockPictureBaseProc(), nullptr);
+    // What the picture does not handle itself the static answers: a dialog asks it for its
+    // keys, and its font is the one it was given.
+    EXPECT_EQ(SendMessageW(picture, WM_GETDLGCODE, 0, 0), static_cast<LRESULT>(DLGC_STATIC));
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    SendMessageW(picture, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(picture, WM_GETFONT, 0, 0)), font);
     UiRefreshPage(ctx, edit, 1);
     EXPECT_EQ(UiFindLockPicture(edit, duplex), picture);  // one picture, kept
 

@@ -7,7 +7,9 @@
 #include <set>
 #include <vector>
 
+#include "controls/edit_kinds.h"
 #include "frame_fixture.h"
+#include "sheet/frame_accessors.h"
 #include "settings/change_flags.h"
 #include "sheet/control_values.h"
 
@@ -39,6 +41,31 @@ protected:
         return std::vector<WORD>(entry->list->values, entry->list->values + count);
     }
 };
+
+// A text box takes as many characters as its node allows: the model never allows more than the
+// setting's field holds, so that what is typed is what is kept.
+TEST_F(FrameTablesTest, TheModelsTextBoxesFitTheirFields) {
+    SettingsContext* ctx = NewContext();
+    ASSERT_NE(ctx, nullptr);
+    int checked = 0;
+    for (SHORT p = 0; p < ctx->pageTable->count; ++p) {
+        const PageEntry& page = ctx->pageTable->pages[p];
+        for (SHORT i = 0; i < page.controlCount; ++i) {
+            const ControlEntry& c = page.controls[i];
+            const ItemDescriptor* item = c.item != nullptr ? c.item : CfgFindItemByKey(ctx, c.nameKey);
+            const ModelNode* node = c.node != nullptr ? c.node : UiGetNodeByNameKey(ctx, c.nameKey);
+            UiRangeRecord range{};
+            if (item == nullptr || !UiGetRangeRecord(node, &range)) continue;
+            const DWORD kind = ItemKind(item->typeWord);
+            if (kind != 7 && kind != 8 && kind != 10 && kind != 11) continue;   // text settings only
+            const DWORD size = ItemSize(item->typeWord);
+            const DWORD most = kind == 8 || kind == 11 ? size / 2 - 1 : size - 1;
+            EXPECT_LE(range.maxChars, most) << "page " << page.pageId << " control " << c.controlId;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 10);
+}
 
 TEST_F(FrameTablesTest, WritesRaiseTheFlagsOfTheListsTheyReinitialise) {
     SettingsContext* ctx = NewContext();

@@ -9,6 +9,8 @@ namespace {
 
 constexpr UINT kThreeLines = 60101;  // test strings of QXUITUS.DLL
 constexpr UINT kOneLine = 60102;
+constexpr UINT kCarriageReturn = 60103;
+constexpr UINT kNoText = 60199;  // an id without text
 
 class PageProcTooltipsTest : public PageProcTest {
 protected:
@@ -209,6 +211,26 @@ TEST_F(PageProcTooltipsTest, TheBalloonFitsItsLinesAndKeepsInsideTheWorkArea) {
         EXPECT_EQ(r.left, c.expected.x) << c.at.x << "," << c.at.y;
         EXPECT_EQ(r.top, c.expected.y) << c.at.x << "," << c.at.y;
         if (bar != nullptr) DestroyWindow(bar);
+    }
+}
+
+// Only a line feed starts a new line; a tooltip string without text still gets its balloon.
+TEST_F(PageProcTooltipsTest, OnlyLineFeedsBreakABalloonAndAnEmptyTextHasOne) {
+    UiShowTooltip(ctx_, ok_, page_, 100, 100);
+    RECT one{};
+    GetWindowRect(Balloon(), &one);
+    const UINT ids[] = {kCarriageReturn, kNoText};
+    for (const UINT id : ids) {
+        UiShowTooltip(ctx_, nullptr, page_, 0, 0);
+        PlatAdvanceTime(1000);
+        UiShowTooltip(ctx_, nullptr, page_, 0, 0);
+        ASSERT_EQ(Balloon(), nullptr);
+        cancel_->tooltipString = id;
+        UiShowTooltip(ctx_, cancel_, page_, 100, 100);
+        ASSERT_NE(Balloon(), nullptr) << id;
+        RECT r{};
+        GetWindowRect(Balloon(), &r);
+        EXPECT_EQ(r.bottom - r.top, one.bottom - one.top) << id << ": one line";
     }
 }
 

@@ -249,8 +249,7 @@ int UiShowValueText(SettingsContext* ctx, PageEntry*, ControlEntry* entry) {
     for (int i = 0; i < n; ++i) {
         if (values[i].hidden) continue;
         if (button && UiGetPictureModuleKind(values[i].id) >= 0) continue;
-        // A saved custom size is named by its slot's caption (its name and size).
-        show(static_cast<WORD>(UiSavedSizeCaption(ctx, values[i].id)));
+        show(static_cast<WORD>(values[i].id));
     }
     return 1;
 }

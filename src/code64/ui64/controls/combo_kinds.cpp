@@ -38,26 +38,6 @@ bool Is16Bit(const ItemDescriptor* item) {
     return kind == 2 || kind == 5;
 }
 
-// Output bins 15 to 23 are the mailbox's bins 1 to 9. A bin the device sheet's Tray names page
-// named is listed by its decorated caption (29 to 37), which carries that name.
-constexpr ULONG_PTR kFirstMailboxBin = 15;
-constexpr ULONG_PTR kMailboxBins = 9;
-constexpr DWORD kFirstNamedBinCaption = 29;
-constexpr int kBinNameChars = 64;
-
-// The string that names a value of the combo's setting.
-DWORD CaptionOf(SettingsContext* ctx, const ControlEntry* entry, DWORD value) {
-    if (entry->item->id != Item::zdmOutputTrayID) return UiSavedSizeCaption(ctx, value);
-    const ULONG_PTR stored = CfgEncodeItemValue(ctx, entry->item, value);
-    if (stored < kFirstMailboxBin || stored >= kFirstMailboxBin + kMailboxBins) return value;
-    const auto bin = static_cast<WORD>(stored - kFirstMailboxBin);
-    ItemDescriptor* name = CfgFindItem(ctx, static_cast<WORD>(Item::wdmPrintPostTray1Name + bin));
-    WCHAR text[kBinNameChars] = {};
-    if (name == nullptr || ItemSize(name->typeWord) > sizeof text) return value;
-    CfgGetItemString(ctx, name, text);
-    return text[0] != 0 ? kFirstNamedBinCaption + bin : value;
-}
-
 HWND ComboOf(const ControlEntry* entry, LPARAM lParam) {
     return entry->window != nullptr ? entry->window : reinterpret_cast<HWND>(lParam);
 }
@@ -117,7 +97,7 @@ int UiInitCombo(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
     WCHAR* text = ctx->work->textBuffer;
     for (const DWORD value : UiListNodeValueIds(entry->node)) {
         if (MdlEvalNodeJudge(entry->node, static_cast<WORD>(value), ctx) != 0) continue;
-        CfgLoadResourceText(ctx, CaptionOf(ctx, entry, value), text, static_cast<int>(std::size(ctx->work->textBuffer)),
+        CfgLoadResourceText(ctx, value, text, static_cast<int>(std::size(ctx->work->textBuffer)),
                             TRUE);
         const LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         if (index >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), value);

@@ -212,9 +212,9 @@ LRESULT OnPaint(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HWND
 LRESULT OnHitTest(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HWND window, UINT message,
                   WPARAM wParam, LPARAM lParam) {
     const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    // Another window over the control at the point takes the pointer.
-    for (HWND w = GetTopWindow(page->window); w != nullptr && w != window; w = GetWindow(w, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(w) || UiFindControlByHwnd(ctx, page, w) != nullptr) continue;
+    // A window of the page that is none of its controls takes the pointer at the point.
+    for (HWND w = GetTopWindow(page->window); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (UiFindControlByHwnd(ctx, page, w) != nullptr) continue;
         RECT r{};
         GetWindowRect(w, &r);
         if (InsideHalfOpen(r, pt)) return PassOn(entry, window, message, wParam, lParam);
@@ -313,8 +313,13 @@ LRESULT OnButtonDown(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
             if (InsideInclusive(r, screen)) {
                 if (OnSpentSliderArrow(ctx, entry, window, screen)) return 0;
                 UiShowTooltip(ctx, nullptr, page->window, 0, 0);
-                UiScrollMessage(ctx, page, entry, WM_LBUTTONDOWN, wParam, lParam);
-                return PassOn(entry, window, message, wParam, lParam);
+                // The slider's press handler takes a place for the pressed-arrow popup in its
+                // page argument; the popup lasts while the scroll bar tracks the mouse.
+                HWND popup = nullptr;
+                UiScrollMessage(ctx, reinterpret_cast<PageEntry*>(&popup), entry, WM_LBUTTONDOWN, wParam, lParam);
+                const LRESULT result = PassOn(entry, window, message, wParam, lParam);
+                if (popup != nullptr) DestroyWindow(popup);
+                return result;
             }
         }
     }
@@ -364,11 +369,6 @@ size_t AnsiLength(LPCWSTR text) {
     return n;
 }
 
-bool WideTextKind(DWORD typeWord) {
-    const DWORD k = ItemKind(typeWord);
-    return k == 8 || k == 11;
-}
-
 // The edit's text with its selection removed, in the context's text buffer.
 LPCWSTR TextWithoutSelection(SettingsContext* ctx, HWND window) {
     WCHAR* text = ctx->work->textBuffer;
@@ -391,18 +391,13 @@ LRESULT OnTextEditChar(SettingsContext* ctx, ControlEntry* entry, HWND window, W
     const WCHAR c = static_cast<WCHAR>(wParam);
     if (UiTextCharRefused(entry->node, c)) return 0;
     if (c != VK_BACK) {
+        // The text without its selection and the typed character, measured as 8-bit text,
+        // against the item's size less one.
         const DWORD size = ItemSize(d->typeWord);
         LPCWSTR text = TextWithoutSelection(ctx, window);
-        if (WideTextKind(d->typeWord)) {
-            // A wide field holds its characters, not their ANSI bytes.
-            size_t chars = 0;
-            while (text[chars] != 0) ++chars;
-            if (chars + 1 > (size / 2 > 0 ? size / 2 - 1 : 0)) return 0;
-        } else {
-            const WCHAR one[2] = {c, 0};
-            const size_t typed = AnsiLength(one);
-            if (AnsiLength(text) + (typed > 0 ? typed : 1) > (size > 0 ? size - 1 : 0)) return 0;
-        }
+        const WCHAR one[2] = {c, 0};
+        const size_t typed = AnsiLength(one);
+        if (AnsiLength(text) + (typed > 0 ? typed : 1) > (size > 0 ? size - 1 : 0)) return 0;
     }
     return PassOn(entry, window, WM_CHAR, wParam, lParam);
 }
@@ -417,15 +412,8 @@ LRESULT OnTextEditPaste(SettingsContext* ctx, ControlEntry* entry, HWND window, 
         if (start == end) {
             WCHAR* text = ctx->work->textBuffer;
             GetWindowTextW(window, text, static_cast<int>(sizeof ctx->work->textBuffer / sizeof(WCHAR)));
-            size_t used = 0;
-            size_t most = size > 0 ? size - 1 : 0;
-            if (WideTextKind(d->typeWord)) {
-                while (text[used] != 0) ++used;
-                most = size / 2 > 0 ? size / 2 - 1 : 0;
-            } else {
-                used = AnsiLength(text);
-            }
-            if (used >= most) return 0;
+            const size_t most = size > 0 ? size - 1 : 0;
+            if (AnsiLength(text) >= most) return 0;
         }
     }
     return PassOn(entry, window, WM_PASTE, wParam, lParam);

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int kTextChars = 1025;
-constexpr DWORD kKindPasswordEdit = 62;
 constexpr WORD kKindRecordSummary = 4;
 constexpr size_t kUnitChars = 16;
 constexpr LONG kMetricIntegerMost = 45455070;   // 0.1 mm: the longest length a field can take
@@ -93,17 +92,6 @@ Text FitToField(const Text& text, const ItemDescriptor* d) {
     std::vector<WCHAR> back(size + 1, 0);
     CfgAnsiToWide(back.data(), bytes.data(), static_cast<int>(size + 1));
     return Text(back.data());
-}
-
-// Settings that hold a password or a network key: their edits never show the text.
-constexpr WORD kSecretSettings[] = {Item::zdmJOBPassword,          Item::zdmStoredPassword,
-                                    Item::zdmSavePrintPassword,    Item::zdmPrintAndSavePassword,
-                                    Item::wdmAuthenticationPassword, Item::wdmAuthenticationNetworkKey,
-                                    Item::wdmChkAuthenticationPassword, Item::wdmChkAuthenticationNetworkKey};
-bool SecretSetting(const ItemDescriptor* d) {
-    for (WORD id : kSecretSettings)
-        if (d->id == id) return true;
-    return false;
 }
 
 bool IsBlank(WCHAR c) { return c == u' ' || c == u'\t'; }
@@ -237,15 +225,10 @@ int UiInitEdit(SettingsContext* ctx, PageEntry*, ControlEntry* entry) {
     if (hasRange) {
         limit = range.maxChars;
         if (limit > 260 && (entry->optionFlags & kCtrlFlagCapText260)) limit = 260;
-        // A text setting never takes more than its field holds.
-        if (TextKind(d->typeWord) && (limit == 0 || limit > fieldMost)) limit = fieldMost;
     }
     SendMessageW(entry->window, EM_LIMITTEXT, limit, 0);
-    // A password edit, or an edit of a password setting, always hides its text, whether or
-    // not the model marks it.
-    const bool password = entry->controlKind == kKindPasswordEdit || SecretSetting(d) ||
-                          (hasRange && range.pageSize == kRangePasswordMark);
-    if (password && SendMessageW(entry->window, EM_GETPASSWORDCHAR, 0, 0) != u'*') {
+    // The model's password mark hides the text.
+    if (hasRange && range.pageSize == kRangePasswordMark && SendMessageW(entry->window, EM_GETPASSWORDCHAR, 0, 0) != u'*') {
         SendMessageW(entry->window, EM_SETPASSWORDCHAR, u'*', 0);
         InvalidateRect(entry->window, nullptr, TRUE);
     }

@@ -630,14 +630,3 @@ void UiShowSavedSizeRange(SettingsContext* ctx, PageEntry* page, const ControlEn
     if (!text.empty() && text != shown) SetWindowTextW(range->window, text.c_str());
 }
 
-LONG UiSavedSizeSlotOfValue(DWORD value) {
-    if (value < Resource::IDS_FREESIZE1 || value > Resource::IDS_FREESIZE10) return -1;
-    return static_cast<LONG>(value - Resource::IDS_FREESIZE1);
-}
-
-DWORD UiSavedSizeCaption(SettingsContext* ctx, DWORD value) {
-    const LONG slot = UiSavedSizeSlotOfValue(value);
-    if (slot < 0) return value;
-    StoLoadAllFreeSizes(ctx);
-    return kUiFreeSizeFirstCaption + static_cast<DWORD>(slot);
-}

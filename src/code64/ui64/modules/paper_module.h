@@ -67,9 +67,3 @@ bool UiFreeSizeControlsSharePlace(WORD pageId, WORD a, WORD b);
 // module's item hook writes it whenever the refresh shows the static.
 void UiShowSavedSizeRange(SettingsContext* ctx, PageEntry* page, const ControlEntry* range);
 
-// A paper list's value of a saved custom size (IDS_FREESIZE1..10) is captioned by its slot's
-// caption (109 + slot), which names the slot and gives its size; the saved sizes are read
-// first. Any other value is its own caption.
-DWORD UiSavedSizeCaption(SettingsContext* ctx, DWORD value);
-// The saved size's slot (0-9) of a paper list value, -1 for any other value.
-LONG UiSavedSizeSlotOfValue(DWORD value);

@@ -90,7 +90,7 @@ std::u16string FormatValue(SettingsContext* ctx, DWORD nameKey, DWORD size) {
     case kTypePickOne:
     case kTypePickMany: {
         const DWORD shown = UiMapDisplayName(static_cast<DWORD>(value));
-        std::u16string text = LoadText(ctx, UiSavedSizeCaption(ctx, shown), size, true);
+        std::u16string text = LoadText(ctx, shown, size, true);
         if (text.empty()) text = Number(value) + u" is not string-ID";
         return text;
     }

@@ -60,8 +60,6 @@ constexpr WORD kOptionCancelButton = IDCANCEL;
 constexpr int kLockPictureSize = 20;
 constexpr int kLockPictureId = -1;
 
-WNDPROC g_lockPictureBaseProc = nullptr;
-
 LONG Logical(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemDecoded(ctx, id)); }
 
 ItemTable* Items(SettingsContext* ctx) { return ctx ? ctx->itemTable : nullptr; }
@@ -475,7 +473,7 @@ HWND UiPlaceLockPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
     SetWindowLongPtrW(picture, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(entry));
     const auto previous = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(picture, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&UiLockPictureProc)));
-    if (previous != &UiLockPictureProc) g_lockPictureBaseProc = previous;
+    if (previous != &UiLockPictureProc) g_uiLockStaticProc = previous;
     return picture;
 }
 
@@ -483,4 +481,4 @@ void UiRemoveLockPicture(PageEntry* page, ControlEntry* entry) {
     while (HWND picture = UiFindLockPicture(page, entry)) DestroyWindow(picture);
 }
 
-WNDPROC UiGetLockPictureBaseProc() { return g_lockPictureBaseProc; }
+WNDPROC UiGetLockPictureBaseProc() { return g_uiLockStaticProc; }

@@ -41,17 +41,14 @@ BOOL IsItemCombo(const ControlEntry* entry) {
     return entry->controlKind == kComboKind || entry->controlKind == kDrawnComboKind;
 }
 
-// Lines of a text; a line break is LF, CR or CR LF.
-std::vector<std::u16string> SplitLines(std::u16string_view text) {
+// Lines of a text split at one break character (the break itself is dropped).
+std::vector<std::u16string> SplitLines(std::u16string_view text, char16_t brk) {
     std::vector<std::u16string> lines(1);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    for (const char16_t c : text) {
+        if (c == brk)
             lines.emplace_back();
-        } else {
+        else
             lines.back().push_back(c);
-        }
     }
     return lines;
 }
@@ -108,8 +105,9 @@ void CloseBalloon(SettingsContext* ctx, HWND page) {
     frame.balloonControlWindow = nullptr;
 }
 
-// The balloon text of a combo's item: the value's balloon string, else the item's text.
-std::u16string ComboText(SettingsContext* ctx, ControlEntry* entry, LONG index) {
+// The balloon text of a combo's item: the value's balloon string, else the item's text; false
+// when the item's text is longer than the shared text buffer holds.
+bool ComboText(SettingsContext* ctx, ControlEntry* entry, LONG index, std::u16string& line) {
     WCHAR* text = ctx->work->textBuffer;
     text[0] = 0;
     const LRESULT data = SendMessageW(entry->window, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
@@ -118,14 +116,15 @@ std::u16string ComboText(SettingsContext* ctx, ControlEntry* entry, LONG index) 
         CfgLoadResourceText(ctx, balloon, text, kTextChars, FALSE);
     } else {
         const LRESULT length = SendMessageW(entry->window, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-        if (length == CB_ERR || length >= kTextChars) return {};
-        SendMessageW(entry->window, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+        if (length >= kTextChars) return false;
+        if (length != CB_ERR)
+            SendMessageW(entry->window, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
     }
-    std::u16string line(text);
+    line = text;
     // One line: breaks in the text become spaces.
     for (char16_t& c : line)
         if (c == u'\r' || c == u'\n') c = u' ';
-    return line;
+    return true;
 }
 
 // The preset under (x, y) of the preset icon list, its comment and the item's centre; false
@@ -164,7 +163,7 @@ bool PresetText(SettingsContext* ctx, ControlEntry* entry, int& x, int& y, std::
             text.push_back(*p);
         }
     }
-    return !text.empty();
+    return true;
 }
 
 void PaintInto(HWND balloon, HDC dc) {
@@ -187,7 +186,7 @@ void PaintInto(HWND balloon, HDC dc) {
 // Makes the hidden balloon of the lines at the screen point (x, y), kept on the work area, as
 // the balloon of the control and item; false when no window could be made.
 bool MakeBalloon(SettingsContext* ctx, const ControlEntry* entry, HWND pageWindow, int x, int y,
-                 const std::vector<std::u16string>& lines, LONG at) {
+                 const std::u16string& text, const std::vector<std::u16string>& lines, LONG at) {
     UiFrameState& frame = ctx->work->frame;
     const SIZE size = MeasureLines(pageWindow, lines);
     const RECT area = WorkArea();
@@ -198,11 +197,6 @@ bool MakeBalloon(SettingsContext* ctx, const ControlEntry* entry, HWND pageWindo
     if (y + size.cy + 12 > area.bottom) {
         y = area.bottom - size.cy - 12;
         if (y < area.top + 12) y = area.top + 12;
-    }
-    std::u16string text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i != 0) text += u"\r\n";
-        text += lines[i];
     }
     HWND balloon = CreateWindowExW(0, u"STATIC", text.c_str(), WS_POPUP | WS_BORDER, x, y, size.cx + 8, size.cy + 6,
                                    pageWindow, nullptr, nullptr, nullptr);
@@ -238,26 +232,24 @@ void UiShowTooltipAt(SettingsContext* ctx, ControlEntry* entry, HWND pageWindow,
     CloseBalloon(ctx, pageWindow);
     if (entry == nullptr || entry->window == nullptr || pageWindow == nullptr) return;
 
+    std::u16string text;
     std::vector<std::u16string> lines;
     if (IsItemCombo(entry)) {
-        if (at < 0) return;
-        std::u16string line = ComboText(ctx, entry, at);
-        if (line.empty()) return;
-        lines.push_back(std::move(line));
+        if (at < 0 || !ComboText(ctx, entry, at, text)) return;
+        lines.push_back(text);
     } else if (entry->controlKind == kPresetIconListKind) {
-        std::u16string text;
         if (!PresetText(ctx, entry, x, y, text)) return;
-        lines = SplitLines(text);
+        lines = SplitLines(text, u'\r');
     } else {
         if (entry->tooltipString == 0) return;
-        WCHAR* text = ctx->work->textBuffer;
-        text[0] = 0;
-        CfgLoadResourceText(ctx, entry->tooltipString, text, kTextChars, FALSE);
-        if (text[0] == 0) return;
-        lines = SplitLines(text);
+        WCHAR* buffer = ctx->work->textBuffer;
+        buffer[0] = 0;
+        CfgLoadResourceText(ctx, entry->tooltipString, buffer, kTextChars, FALSE);
+        text = buffer;
+        lines = SplitLines(text, u'\n');
     }
 
-    if (MakeBalloon(ctx, entry, pageWindow, x, y, lines, at))
+    if (MakeBalloon(ctx, entry, pageWindow, x, y, text, lines, at))
         frame.balloonTimer = SetTimer(pageWindow, kUiBalloonTimerId, kBalloonDelay, nullptr);
 }
 
