@@ -388,9 +388,8 @@ TEST_F(DriverIniDatabaseTest, TheCheckRewritesOnlyWhatDiffersBeyondLetterCase) {
 }
 
 // Expansion programs run from the driver folder, hidden, one at a time with a wait; gaps in
-// the numbering are skipped, and values that are not plain file names of the driver folder
-// never run.
-TEST_F(DriverIniTest, ExpansionProgramsRunHiddenFromTheDriverFolderAndOnlyAsPlainNames) {
+// the numbering are skipped, and values that lead out of the driver folder never run.
+TEST_F(DriverIniTest, ExpansionProgramsRunHiddenFromTheDriverFolderAndNeverFromOutsideIt) {
     const std::u16string dir = kDriverDirectory;
     auto script = [&](const std::u16string& file, const std::string& marker) {
         ASSERT_TRUE(WriteRootFile(dir + file, "#!/bin/sh\nsleep 0.05\necho ran > " + marker + "\n"));
@@ -398,19 +397,25 @@ TEST_F(DriverIniTest, ExpansionProgramsRunHiddenFromTheDriverFolderAndOnlyAsPlai
     };
     script(u"sys.sh", "sys-ran.txt");
     script(u"drv.sh", "drv-ran.txt");
+    script(u"sub\\in.sh", "in-ran.txt");
+    script(u"a..b.sh", "dots-ran.txt");
     ASSERT_TRUE(WriteRootFile(u"C:\\Windows\\evil.sh", "#!/bin/sh\necho ran > evil-ran.txt\n"));
     ::chmod(HostPathOf(u"C:\\Windows\\evil.sh").c_str(), 0755);
-    WriteText(model, "[Expand File]\r\nSystemDirfiles=2\r\nSystemDir2=sys.sh\r\nDriverDirfiles=6\r\n"
-                     "DriverDir1=..\\..\\..\\..\\..\\evil.sh\r\nDriverDir2=C:\\Windows\\evil.sh\r\nDriverDir3=sub/drv.sh\r\n"
-                     "DriverDir4=missing.sh\r\nDriverDir5=drv.sh\r\nDriverDir6=..\r\n");
+    WriteText(model, "[Expand File]\r\nSystemDirfiles=2\r\nSystemDir2=sys.sh\r\nDriverDirfiles=10\r\n"
+                     "DriverDir1=..\\..\\..\\..\\..\\evil.sh\r\nDriverDir2=C:\\Windows\\evil.sh\r\nDriverDir3=sub\\..\\..\\drv.sh\r\n"
+                     "DriverDir4=missing.sh\r\nDriverDir5=drv.sh\r\nDriverDir6=..\r\nDriverDir7=\\Windows\\evil.sh\r\n"
+                     "DriverDir8=sub\\in.sh\r\nDriverDir9=a..b.sh\r\nDriverDir10=sub/../../evil.sh\r\n");
     PlatClearProcessStarts();
     UiRunExpandFilePrograms(ctx);
     const std::vector<PlatProcessStart> starts = PlatGetProcessStarts();
-    ASSERT_EQ(starts.size(), 2u);
+    ASSERT_EQ(starts.size(), 4u);
     EXPECT_EQ(starts[0].program, dir + u"sys.sh");
     EXPECT_EQ(starts[0].currentDirectory, u"C:\\Windows\\System32");
     EXPECT_EQ(starts[1].program, dir + u"drv.sh");
     EXPECT_EQ(starts[1].currentDirectory + u"\\", dir);
+    // A program in a subfolder of the driver folder, and a name with two dots inside it, run.
+    EXPECT_EQ(starts[2].program, dir + u"sub\\in.sh");
+    EXPECT_EQ(starts[3].program, dir + u"a..b.sh");
     for (const PlatProcessStart& s : starts) {
         EXPECT_EQ(s.commandLine, u"");
         EXPECT_EQ(s.startupFlags, static_cast<DWORD>(STARTF_USESHOWWINDOW));
