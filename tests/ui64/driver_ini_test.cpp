@@ -97,7 +97,7 @@ private:
 // refresh flag from printer data; mode 2 writes a key only where the model has no value.
 TEST_F(DriverIniTest, SetUpCopiesEveryModelKeyAndRefreshWritesOnlyKeysTheModelLeavesEmpty) {
     WriteText(model, "[us]\r\nMergeKey=model-key\r\nMergeSubKey=\r\nDrvDefJobMergePath=plain\r\n"
-                     "DrvDefJobMergePath2k=C:\\Merge\r\nDrvDefPreviewPath2k=C:\\Preview\r\nAPIAPLInfo=info\r\n");
+                     "DrvDefJobMergePath2k=C:\\Merge [1]\r\nDrvDefPreviewPath2k=C:\\Preview\r\nAPIAPLInfo=[info]\r\n");
     Put(ini, name, u"MergeKey", u"mine");
     Put(ini, name, u"MergeSubKey", u"my-sub");
     Put(ini, name, u"APIAPLInfo", u"my-info");
@@ -113,8 +113,9 @@ TEST_F(DriverIniTest, SetUpCopiesEveryModelKeyAndRefreshWritesOnlyKeysTheModelLe
 
     ASSERT_TRUE(UiCopyDriverIniKeys(ctx, kDriverIniKeysSetup, nullptr));
     EXPECT_EQ(Get(ini, name, u"MergeKey"), u"model-key");
-    EXPECT_EQ(Get(ini, name, u"APIAPLInfo"), u"info");
-    EXPECT_EQ(Get(ini, name, u"DrvDefJobMergePath"), u"C:\\Merge");
+    // A value's brackets become commas; those of a file or folder name are kept.
+    EXPECT_EQ(Get(ini, name, u"APIAPLInfo"), u",info,");
+    EXPECT_EQ(Get(ini, name, u"DrvDefJobMergePath"), u"C:\\Merge [1]");
     EXPECT_EQ(Get(ini, name, u"DrvDefPreviewPath"), u"C:\\Preview");
     EXPECT_EQ(Get(ini, name, u"PresetRefresh"), u"0");        // no printer data: not refreshed
     EXPECT_EQ(Get(ini, name, u"DefaultVst"), u"<none>");
@@ -171,7 +172,7 @@ TEST_F(DriverIniTest, ModelListsAreCopiedUnlessThePrinterIniHasTheSameVersionFam
               "[us]\r\nVstVersion=322\r\nFreeSizeCount=1\r\nStampCount=1\r\nbIsBIDISupportForQSVL=0\r\n"
               "bIsBIDISupportForQSVLFont=\r\n"
               "[FreeSize0us]\r\nVstVersion=322\r\nwdmFreeSizeName=Model size\r\nwdmFreeSizeWidth=2000\r\n"
-              "[Stamp0us]\r\nzdmWmKind=1\r\nwdmWmChar=SECRET\r\n");
+              "[Stamp0us]\r\nzdmWmKind=1\r\nwdmWmChar=[SECRET]\r\nwdmWmImage=C:\\Stamps\\[logo].bmp\r\n");
     RecordEvents();
     struct Case {
         const char* what;
@@ -198,7 +199,8 @@ TEST_F(DriverIniTest, ModelListsAreCopiedUnlessThePrinterIniHasTheSameVersionFam
             EXPECT_EQ(Get(ini, u"FreeSize0us", u"wdmFreeSizeName"), u"Model size") << c.what;
             EXPECT_EQ(Get(ini, u"FreeSize0us", u"wdmFreeSizeLength"), u"") << c.what;  // empty in the model
             EXPECT_EQ(Get(ini, u"FreeSize0us", u"VstVersion"), u"322") << c.what;
-            EXPECT_EQ(Get(ini, u"Stamp0us", u"wdmWmChar"), u"SECRET") << c.what;
+            EXPECT_EQ(Get(ini, u"Stamp0us", u"wdmWmChar"), u",SECRET,") << c.what;
+            EXPECT_EQ(Get(ini, u"Stamp0us", u"wdmWmImage"), u"C:\\Stamps\\[logo].bmp") << c.what;
             EXPECT_EQ(Get(ini, u"Stamp0us", u"VstVersion"), u"<none>") << c.what;  // none in the model
             EXPECT_EQ(Get(ini, u"us", u"FreeSizeCount"), u"1") << c.what;
             EXPECT_EQ(Get(ini, u"us", u"VstVersion"), u"322") << c.what;
@@ -220,11 +222,11 @@ TEST_F(DriverIniTest, ModelListsAreCopiedUnlessThePrinterIniHasTheSameVersionFam
 }
 
 TEST_F(DriverIniTest, VersionAndPrinterInformationAreCopiedKeyForKey) {
-    WriteText(model, "[us]\r\nVstVersion=322\r\n[PrinterInformation]\r\nMELVOINFO=Colour 45 ppm\r\n");
+    WriteText(model, "[us]\r\nVstVersion=322\r\n[PrinterInformation]\r\nMELVOINFO=Colour [45 ppm]\r\n");
     ASSERT_TRUE(UiCopyVstVersion(ini.c_str(), model.c_str(), ctx));
     EXPECT_EQ(Get(ini, u"us", u"VstVersion"), u"322");
     ASSERT_TRUE(UiCopyPrinterInformation(u"PrinterInformation", ini.c_str(), model.c_str()));
-    EXPECT_EQ(Get(ini, u"PrinterInformation", u"MELVOINFO"), u"Colour 45 ppm");
+    EXPECT_EQ(Get(ini, u"PrinterInformation", u"MELVOINFO"), u"Colour ,45 ppm,");
     EXPECT_FALSE(UiCopyPrinterInformation(nullptr, ini.c_str(), model.c_str()));
 }
 
