@@ -205,16 +205,16 @@ row tonerlevel_C         C "-" "doc; $TONER; choose QXD_IDC_PRINTQUALITY_CHOICE_
 row tonerlevel_M         M "-" "doc; $TONER; choose QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE \"Light\"; press OK" "ECONOMODE=ON ECONOLEVEL=1"
 # Secure (locked) print with its PIN.
 row secure_C             C "-" "doc; $LOCKED; $PIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" stored-with:zdmPrnMethod=1"
 row secure_M             M "-" "doc; $LOCKED; $PIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" stored"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" stored-with:zdmPrnMethod=1"
 # The confirmation box hides the PIN as the PIN box does, and takes as many characters: a PIN
 # typed too long in both is cut alike, and the two match.
 LONGPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"123456\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"123456\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK"
 row secure_long_pin_C    C "-" "doc; $LOCKED; $LONGPIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored-with:zdmPrnMethod=1"
 row secure_long_pin_M    M "-" "doc; $LOCKED; $LONGPIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored-with:zdmPrnMethod=1"
 # The print-type dialog's Defaults empties its boxes: what is typed after it is what prints.
 PTDEFAULTS="type QXD_IDC_PRINTTYPE_EDIT_USERID \"abc\"; click QXD_IDC_PRINTTYPE_BUTTON_DEFAULT"
 row printtype_defaults_C C "-" "doc; $LOCKED; $PTDEFAULTS; $PIN; press OK" \
@@ -230,8 +230,8 @@ row ok_unchanged_M       M "-" "doc; press OK" "committed same-job stored"
 row document_only_C      C "-" "$DUPLEXUNIT; doc; $PAPER $A3; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A3 DUPLEX=ON COPIES=2 stored"
 row document_only_M      M "-" "doc; $PAPER $A5; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A5 DUPLEX=ON COPIES=2 stored"
 row sample_C             C "-" "doc; answer OK; $SAMPLE; press OK" \
-    "JOBTYPE=PROOF message=Sample stored"
-row sample_M             M "-" "doc; $SAMPLE; press OK" "JOBTYPE=PROOF stored"
+    "JOBTYPE=PROOF message=Sample stored-with:zdmPrnMethod=2"
+row sample_M             M "-" "doc; $SAMPLE; press OK" "JOBTYPE=PROOF stored-with:zdmPrnMethod=2"
 # A job of a new printer's stored settings, printed without any sheet, sorts as they say.
 row plain_sorted_C       C "-" "" "COPIES=1 COLLATE=ON SORTMODE=STANDARD same-job stored"
 row plain_sorted_M       M "-" "" "COPIES=1 COLLATE=ON same-job stored"
@@ -674,7 +674,7 @@ MERGETYPE='page QXD_IDD_PRESET; choose QXD_IDC_PRESET_CHOICE_PRINTTYPE "Merge pr
 row merge_withdrawn_C    C "-" "doc; $MERGETYPE; $ACTIONS; press OK; press OK; press OK" \
     "JOBTYPE=NORMAL setting:zdmActionMarge=0 setting:zdmPrnMethod=0 stored-with:zdmActionMarge=0"
 row merge_kept_M         M "-" "doc; $MERGETYPE; $ACTIONS; press Cancel; press OK; press OK" \
-    "JOBTYPE=MERGE setting:zdmActionMarge=1 stored"
+    "JOBTYPE=MERGE setting:zdmActionMarge=1 stored-with:zdmPrnMethod=5"
 # Authentication: with its box ticked the user name reaches the job, and the password (typed
 # twice) only as the job-control component made it unreadable; with the box clear, or the
 # Initial settings or the sheet cancelled, neither does.
@@ -741,13 +741,13 @@ TYPEBOXES="click QXD_IDC_PRESET_BUTTON_PRINTTYPE"
 STORED="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD_STORED \"5678\"; type QXD_IDC_PRINTTYPE_EDIT_DOCUMENT \"Report\"; type QXD_IDC_PRINTTYPE_EDIT_OWNER \"anna\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"5678\"; press OK"
 MERGE="type QXD_IDC_PRINTTYPE_EDIT_NAME \"minutes\"; press OK"
 row stored_C             C "-" "$HDD_C; doc; $PRINTTYPE \"Stored print\"; $TYPEBOXES; $STORED; press OK" \
-    "JOBTYPE=STORE STOREKEY=\"5678\" OWNER=\"anna\" no:HOLDKEY no:MERGEFILE stored"
+    "JOBTYPE=STORE STOREKEY=\"5678\" OWNER=\"anna\" no:HOLDKEY no:MERGEFILE stored-with:zdmPrnMethod=3"
 # On the monochrome printer, stored print chosen without an owner opens the dialog at once; its
 # OK without an owner says so and keeps the dialog open until the owner is typed, and its Cancel
 # takes stored print back.
 OWNERASKED="message=Enter+the+owner's+name+for+the+stored+print"
 row stored_M             M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; $STORED; press OK" \
-    "JOBTYPE=STORE STOREKEY=\"5678\" OWNER=\"anna\" no:HOLDKEY no:MERGEFILE stored"
+    "JOBTYPE=STORE STOREKEY=\"5678\" OWNER=\"anna\" no:HOLDKEY no:MERGEFILE stored-with:zdmPrnMethod=3"
 row stored_owner_asked_M M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; press OK; type QXD_IDC_PRINTTYPE_EDIT_OWNER \"anna\"; press OK; press OK" \
     "JOBTYPE=STORE OWNER=\"anna\" $OWNERASKED"
 row stored_cancelled_M   M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; press Cancel; show QXD_IDC_PRESET_CHOICE_PRINTTYPE; press OK" \
@@ -755,11 +755,11 @@ row stored_cancelled_M   M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; press 
 row stored_then_normal_C C "-" "$HDD_C; doc; $PRINTTYPE \"Stored print\"; $TYPEBOXES; $STORED; $PRINTTYPE \"Normal print\"; press OK" \
     "JOBTYPE=NORMAL no:STOREKEY no:OWNER stored"
 row merge_C              C "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; $MERGE; press OK" \
-    "JOBTYPE=MERGE MERGEFILE=\"minutes\" no:STOREKEY no:OWNER no:HOLDKEY stored"
+    "JOBTYPE=MERGE MERGEFILE=\"minutes\" no:STOREKEY no:OWNER no:HOLDKEY stored-with:zdmPrnMethod=5"
 row merge_M              M "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; $MERGE; press OK" \
-    "JOBTYPE=MERGE MERGEFILE=\"minutes\" no:STOREKEY no:OWNER no:HOLDKEY stored"
+    "JOBTYPE=MERGE MERGEFILE=\"minutes\" no:STOREKEY no:OWNER no:HOLDKEY stored-with:zdmPrnMethod=5"
 row merge_then_locked_M  M "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; $MERGE; $LOCKED; $PIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" no:MERGEFILE stored"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" no:MERGEFILE stored-with:zdmPrnMethod=1"
 row merge_owner_hidden_C C "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; type QXD_IDC_PRINTTYPE_EDIT_OWNER \"anna\"" \
     "refused='QXD_IDC_PRINTTYPE_EDIT_OWNER'+is+hidden"
 row normal_pin_hidden_M  M "-" "doc; $TYPEBOXES; type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"1234\"" \

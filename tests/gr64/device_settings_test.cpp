@@ -2,6 +2,7 @@
 // node search by two keys, the paper extent and the refresh of the bidirectional status.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gr_fixture.h"
@@ -110,9 +111,26 @@ TEST_F(GrSettingsTest, PaperExtentIsInTenthsOfAMillimetreAndTurnsWithTheSheet) {
     EXPECT_EQ(GrGetPaperExtent(nullptr, &extent), 0);
 }
 
-// A graphics driver's context, like any other, moves a kept device-query state into printer
-// data when it may write there, and then clears the kept section.
-TEST_F(GrDriverTest, ContextCreationMovesTheKeptQueryStateIntoWritablePrinterData) {
+// Every printer-data value of a printer, by name, with its type and bytes.
+std::vector<std::pair<std::u16string, std::vector<BYTE>>> PrinterDataValues(HANDLE printer) {
+    std::vector<std::pair<std::u16string, std::vector<BYTE>>> values;
+    for (DWORD i = 0;; ++i) {
+        WCHAR name[256] = {};
+        BYTE data[8192];
+        DWORD nameBytes = 0, type = 0, dataBytes = 0;
+        if (EnumPrinterDataW(printer, i, name, sizeof name, &nameBytes, &type, data, sizeof data, &dataBytes) !=
+            ERROR_SUCCESS)
+            break;
+        std::vector<BYTE> bytes(data, data + std::min<DWORD>(dataBytes, sizeof data));
+        bytes.push_back(static_cast<BYTE>(type));
+        values.emplace_back(name, std::move(bytes));
+    }
+    return values;
+}
+
+// The graphics driver reads the kept device-query state but never moves it into printer data
+// nor clears it: that is the user interface's work.
+TEST_F(GrDriverTest, ContextCreationReadsTheKeptQueryStateAndLeavesIt) {
     HANDLE printer = AddReferencePrinter("QSVLC4525.PPD");
     DWORD one = 1;
     ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"BidiFlag"), REG_DWORD, reinterpret_cast<BYTE*>(&one),
@@ -125,18 +143,12 @@ TEST_F(GrDriverTest, ContextCreationMovesTheKeptQueryStateIntoWritablePrinterDat
     const std::string state = "[" + U8(CfgGetPrinterName(probe)) + "]\r\nBidiFlag=1\r\n";
     CfgReleaseContext(probe, kReleaseDestroy);
     ASSERT_TRUE(WriteRootFile(path, state));
+    const auto before = PrinterDataValues(printer);
+    ASSERT_FALSE(before.empty());
 
     SettingsContext* ctx = GrCreateSettingsContext(printer);
     ASSERT_NE(ctx, nullptr);
-    EXPECT_EQ(ReadRootFile(path).value_or("").find("BidiFlag"), std::string::npos);
-    CfgReleaseContext(ctx, kReleaseDestroy);
-
-    // Printer data the context cannot write keeps the state where it was.
-    ASSERT_TRUE(WriteRootFile(path, state));
-    PlatSetPrinterDataReadOnly(true);
-    ctx = GrCreateSettingsContext(printer);
-    ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(ReadRootFile(path).value_or(""), state);
+    EXPECT_TRUE(PrinterDataValues(printer) == before) << "no printer-data value is written";
     CfgReleaseContext(ctx, kReleaseDestroy);
-    PlatSetPrinterDataReadOnly(false);
 }

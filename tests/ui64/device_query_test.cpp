@@ -172,9 +172,14 @@ TEST_F(DevQueryTest, EachFlagIsReadWhereTheStoreRulePutsIt) {
     }
 }
 
-TEST_F(DevQueryTest, FlagValuesOfTheWrongSizeCountAsClear) {
+// A flag value another writer stored with fewer bytes reads with the bytes it has; a value
+// larger than the flag does not fit and is not read.
+TEST_F(DevQueryTest, FlagValuesOfFewerBytesAreReadAndLargerOnesAreNot) {
     SetData(u"BidiExFlag", {1, 0});
     DWORD flag = 0;
+    EXPECT_TRUE(UiReadBidiExFlag(ctx, &flag));
+    EXPECT_EQ(flag, 1u);
+    SetData(u"BidiExFlag", {1, 0, 0, 0, 0});
     EXPECT_FALSE(UiReadBidiExFlag(ctx, &flag));
     SetData(u"BidiFunc", {7, 7});
     BYTE function = 0;

@@ -97,7 +97,7 @@ private:
 // refresh flag from printer data; mode 2 writes a key only where the model has no value.
 TEST_F(DriverIniTest, SetUpCopiesEveryModelKeyAndRefreshWritesOnlyKeysTheModelLeavesEmpty) {
     WriteText(model, "[us]\r\nMergeKey=model-key\r\nMergeSubKey=\r\nDrvDefJobMergePath=plain\r\n"
-                     "DrvDefJobMergePath2k=C:\\Merge\r\nDrvDefPreviewPath2k=C:\\Preview\r\nAPIAPLInfo=info\r\n");
+                     "DrvDefJobMergePath2k=C:\\Merge [1]\r\nDrvDefPreviewPath2k=C:\\Preview\r\nAPIAPLInfo=[info]\r\n");
     Put(ini, name, u"MergeKey", u"mine");
     Put(ini, name, u"MergeSubKey", u"my-sub");
     Put(ini, name, u"APIAPLInfo", u"my-info");
@@ -113,8 +113,9 @@ TEST_F(DriverIniTest, SetUpCopiesEveryModelKeyAndRefreshWritesOnlyKeysTheModelLe
 
     ASSERT_TRUE(UiCopyDriverIniKeys(ctx, kDriverIniKeysSetup, nullptr));
     EXPECT_EQ(Get(ini, name, u"MergeKey"), u"model-key");
-    EXPECT_EQ(Get(ini, name, u"APIAPLInfo"), u"info");
-    EXPECT_EQ(Get(ini, name, u"DrvDefJobMergePath"), u"C:\\Merge");
+    // A value's brackets become commas; those of a file or folder name are kept.
+    EXPECT_EQ(Get(ini, name, u"APIAPLInfo"), u",info,");
+    EXPECT_EQ(Get(ini, name, u"DrvDefJobMergePath"), u"C:\\Merge [1]");
     EXPECT_EQ(Get(ini, name, u"DrvDefPreviewPath"), u"C:\\Preview");
     EXPECT_EQ(Get(ini, name, u"PresetRefresh"), u"0");        // no printer data: not refreshed
     EXPECT_EQ(Get(ini, name, u"DefaultVst"), u"<none>");
@@ -171,7 +172,7 @@ TEST_F(DriverIniTest, ModelListsAreCopiedUnlessThePrinterIniHasTheSameVersionFam
               "[us]\r\nVstVersion=322\r\nFreeSizeCount=1\r\nStampCount=1\r\nbIsBIDISupportForQSVL=0\r\n"
               "bIsBIDISupportForQSVLFont=\r\n"
               "[FreeSize0us]\r\nVstVersion=322\r\nwdmFreeSizeName=Model size\r\nwdmFreeSizeWidth=2000\r\n"
-              "[Stamp0us]\r\nzdmWmKind=1\r\nwdmWmChar=SECRET\r\n");
+              "[Stamp0us]\r\nzdmWmKind=1\r\nwdmWmChar=[SECRET]\r\nwdmWmImage=C:\\Stamps\\[logo].bmp\r\n");
     RecordEvents();
     struct Case {
         const char* what;
@@ -198,7 +199,8 @@ TEST_F(DriverIniTest, ModelListsAreCopiedUnlessThePrinterIniHasTheSameVersionFam
             EXPECT_EQ(Get(ini, u"FreeSize0us", u"wdmFreeSizeName"), u"Model size") << c.what;
             EXPECT_EQ(Get(ini, u"FreeSize0us", u"wdmFreeSizeLength"), u"") << c.what;  // empty in the model
             EXPECT_EQ(Get(ini, u"FreeSize0us", u"VstVersion"), u"322") << c.what;
-            EXPECT_EQ(Get(ini, u"Stamp0us", u"wdmWmChar"), u"SECRET") << c.what;
+            EXPECT_EQ(Get(ini, u"Stamp0us", u"wdmWmChar"), u",SECRET,") << c.what;
+            EXPECT_EQ(Get(ini, u"Stamp0us", u"wdmWmImage"), u"C:\\Stamps\\[logo].bmp") << c.what;
             EXPECT_EQ(Get(ini, u"Stamp0us", u"VstVersion"), u"<none>") << c.what;  // none in the model
             EXPECT_EQ(Get(ini, u"us", u"FreeSizeCount"), u"1") << c.what;
             EXPECT_EQ(Get(ini, u"us", u"VstVersion"), u"322") << c.what;
@@ -220,11 +222,11 @@ TEST_F(DriverIniTest, ModelListsAreCopiedUnlessThePrinterIniHasTheSameVersionFam
 }
 
 TEST_F(DriverIniTest, VersionAndPrinterInformationAreCopiedKeyForKey) {
-    WriteText(model, "[us]\r\nVstVersion=322\r\n[PrinterInformation]\r\nMELVOINFO=Colour 45 ppm\r\n");
+    WriteText(model, "[us]\r\nVstVersion=322\r\n[PrinterInformation]\r\nMELVOINFO=Colour [45 ppm]\r\n");
     ASSERT_TRUE(UiCopyVstVersion(ini.c_str(), model.c_str(), ctx));
     EXPECT_EQ(Get(ini, u"us", u"VstVersion"), u"322");
     ASSERT_TRUE(UiCopyPrinterInformation(u"PrinterInformation", ini.c_str(), model.c_str()));
-    EXPECT_EQ(Get(ini, u"PrinterInformation", u"MELVOINFO"), u"Colour 45 ppm");
+    EXPECT_EQ(Get(ini, u"PrinterInformation", u"MELVOINFO"), u"Colour ,45 ppm,");
     EXPECT_FALSE(UiCopyPrinterInformation(nullptr, ini.c_str(), model.c_str()));
 }
 
@@ -388,9 +390,8 @@ TEST_F(DriverIniDatabaseTest, TheCheckRewritesOnlyWhatDiffersBeyondLetterCase) {
 }
 
 // Expansion programs run from the driver folder, hidden, one at a time with a wait; gaps in
-// the numbering are skipped, and values that are not plain file names of the driver folder
-// never run.
-TEST_F(DriverIniTest, ExpansionProgramsRunHiddenFromTheDriverFolderAndOnlyAsPlainNames) {
+// the numbering are skipped, and values that lead out of the driver folder never run.
+TEST_F(DriverIniTest, ExpansionProgramsRunHiddenFromTheDriverFolderAndNeverFromOutsideIt) {
     const std::u16string dir = kDriverDirectory;
     auto script = [&](const std::u16string& file, const std::string& marker) {
         ASSERT_TRUE(WriteRootFile(dir + file, "#!/bin/sh\nsleep 0.05\necho ran > " + marker + "\n"));
@@ -398,19 +399,25 @@ TEST_F(DriverIniTest, ExpansionProgramsRunHiddenFromTheDriverFolderAndOnlyAsPlai
     };
     script(u"sys.sh", "sys-ran.txt");
     script(u"drv.sh", "drv-ran.txt");
+    script(u"sub\\in.sh", "in-ran.txt");
+    script(u"a..b.sh", "dots-ran.txt");
     ASSERT_TRUE(WriteRootFile(u"C:\\Windows\\evil.sh", "#!/bin/sh\necho ran > evil-ran.txt\n"));
     ::chmod(HostPathOf(u"C:\\Windows\\evil.sh").c_str(), 0755);
-    WriteText(model, "[Expand File]\r\nSystemDirfiles=2\r\nSystemDir2=sys.sh\r\nDriverDirfiles=6\r\n"
-                     "DriverDir1=..\\..\\..\\..\\..\\evil.sh\r\nDriverDir2=C:\\Windows\\evil.sh\r\nDriverDir3=sub/drv.sh\r\n"
-                     "DriverDir4=missing.sh\r\nDriverDir5=drv.sh\r\nDriverDir6=..\r\n");
+    WriteText(model, "[Expand File]\r\nSystemDirfiles=2\r\nSystemDir2=sys.sh\r\nDriverDirfiles=10\r\n"
+                     "DriverDir1=..\\..\\..\\..\\..\\evil.sh\r\nDriverDir2=C:\\Windows\\evil.sh\r\nDriverDir3=sub\\..\\..\\drv.sh\r\n"
+                     "DriverDir4=missing.sh\r\nDriverDir5=drv.sh\r\nDriverDir6=..\r\nDriverDir7=\\Windows\\evil.sh\r\n"
+                     "DriverDir8=sub\\in.sh\r\nDriverDir9=a..b.sh\r\nDriverDir10=sub/../../evil.sh\r\n");
     PlatClearProcessStarts();
     UiRunExpandFilePrograms(ctx);
     const std::vector<PlatProcessStart> starts = PlatGetProcessStarts();
-    ASSERT_EQ(starts.size(), 2u);
+    ASSERT_EQ(starts.size(), 4u);
     EXPECT_EQ(starts[0].program, dir + u"sys.sh");
     EXPECT_EQ(starts[0].currentDirectory, u"C:\\Windows\\System32");
     EXPECT_EQ(starts[1].program, dir + u"drv.sh");
     EXPECT_EQ(starts[1].currentDirectory + u"\\", dir);
+    // A program in a subfolder of the driver folder, and a name with two dots inside it, run.
+    EXPECT_EQ(starts[2].program, dir + u"sub\\in.sh");
+    EXPECT_EQ(starts[3].program, dir + u"a..b.sh");
     for (const PlatProcessStart& s : starts) {
         EXPECT_EQ(s.commandLine, u"");
         EXPECT_EQ(s.startupFlags, static_cast<DWORD>(STARTF_USESHOWWINDOW));

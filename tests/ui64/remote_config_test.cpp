@@ -444,6 +444,33 @@ TEST_F(RemoteTest, APrinterNameWithDotsInsideItIsImported) {
     }
 }
 
+// Under a double-byte code page a printer name or a server preset path with double-byte
+// characters is copied and imported as any other: its 8-bit form has more bytes than
+// characters but fits.
+TEST_F(RemoteTest, DoubleByteNamesAndPathsAreImportedUnderADoubleByteCodePage) {
+    ASSERT_TRUE(PlatSetAnsiCodePage(932));
+    struct Restore {
+        ~Restore() { PlatSetAnsiCodePage(1252); }
+    } restore;
+    const std::u16string kanji = u"\u30D7\u30EA\u30F3\u30BF";  // four double-byte characters
+    TestPrinter p;
+    p.name = u"Floor " + kanji;
+    p.driverName = u"QSVL Test Driver Kanji";
+    p.dataFile = u"C:\\Models\\Kanji.PPD";
+    HANDLE h = KeepNewPrinter(InstallPrinterWithModel(p, "*FileVersion: 7.60\n*UIResDLLName: \"QXUITUS.DLL\"\n"));
+    ASSERT_NE(h, nullptr);
+    SettingsContext* floor = Keep(UiCreateContext(h, h, nullptr, 0, kUiKindEntry));
+    ASSERT_NE(floor, nullptr);
+    const std::u16string preset = u"C:\\_qsvl\\Server Q\\" + kanji + u".vst";
+    ScriptServer("Count=1\r\nPresetList0=" + std::string("C:\\_qsvl\\Server Q\\\x83\x76\x83\x8A\x83\x93\x83\x5E.vst") +
+                 "\r\n");
+    ServerFile(preset, "[p1]\r\n");
+    EXPECT_TRUE(UiImportServerConfiguration(floor));
+    const std::u16string folder = u"C:\\_qsvl\\Floor " + kanji + u"\\";
+    EXPECT_TRUE(ReadRootFile(folder + u"QXSTATE.ini").has_value());
+    EXPECT_EQ(ReadRootFile(folder + kanji + u".vst"), "[p1]\r\n");
+}
+
 // ---- The server's device mode -------------------------------------------------------------
 
 TEST_F(RemoteTest, TheServerDevmodeIsFetchedWholeForAServerOfType18Only) {

@@ -260,11 +260,13 @@ TEST_F(SetupCheckTest, CopyToTheUserTakesTheCommonIniAndItsListedFiles) {
     const std::u16string userFolder = user.substr(0, user.rfind(u'\\') + 1);
     ASSERT_TRUE(WriteRootFile(commonFolder + u"one.vst", "[x]\r\nVstVersion=322\r\n"));
     ASSERT_TRUE(WriteRootFile(commonFolder + u"q.vsq", "[x]\r\nVstVersion=322\r\n"));
+    ASSERT_TRUE(WriteRootFile(commonFolder + u"twenty.vst", "[x]\r\nVstVersion=322\r\n"));
     WriteIni(common, section,
-             {{u"Count", u"3"},
+             {{u"Count", u"20"},
               {u"PresetList0", commonFolder + u"one.vst"},
               {u"PresetList1", commonFolder + u"..\\outside\\..\\"},
               {u"PresetList2", commonFolder + u"missing.vst"},
+              {u"PresetList19", commonFolder + u"twenty.vst"},
               {u"QualityCount", u"1"},
               {u"QualityList0", commonFolder + u"q.vsq"}});
     ASSERT_FALSE(ReadRootFile(user).has_value());
@@ -273,6 +275,9 @@ TEST_F(SetupCheckTest, CopyToTheUserTakesTheCommonIniAndItsListedFiles) {
     ASSERT_TRUE(ReadRootFile(user).has_value());
     EXPECT_EQ(ReadIni(user, section, u"PresetList0"), userFolder + u"one.vst");
     EXPECT_TRUE(ReadRootFile(userFolder + u"one.vst").has_value());
+    // Every counted preset is copied, also past the sheet's sixteen slots.
+    EXPECT_EQ(ReadIni(user, section, u"PresetList19"), userFolder + u"twenty.vst");
+    EXPECT_TRUE(ReadRootFile(userFolder + u"twenty.vst").has_value());
     EXPECT_EQ(ReadIni(user, section, u"QualityList0"), userFolder + u"q.vsq");
     EXPECT_TRUE(ReadRootFile(userFolder + u"q.vsq").has_value());
     // An entry that names no plain file, or a file that is not there, keeps the common path.

@@ -137,20 +137,21 @@ private:
     SettingsContext* ctx_;
 };
 
-TEST_F(JcPdSheetCommitTest, DocumentCommitsStoreTheDeviceModeSectionButThePrintTypeAndUserCode) {
+TEST_F(JcPdSheetCommitTest, DocumentCommitsStoreTheDeviceModeSectionButNotTheUserCode) {
     // A document sheet closed after OK or applied stores the device mode's own settings with
-    // the work settings (the action bits, the program-interface flag, the front functions).
-    // Its sample print (2) is handed back in the caller's device mode only: it never becomes
-    // the print type every later job starts from. The user code is never written to a file.
+    // the work settings (the action bits, the program-interface flag, the front functions and
+    // the print type), and hands its print type back in the caller's device mode. The user
+    // code is never written to a file.
     struct Row {
         const char* what;
         bool apply;
         ULONG_PTR frontFunc;
+        ULONG_PTR method;
     };
     const ItemDescriptor* method = CfgFindItem(ctx_, Item::zdmPrnMethod);
     ASSERT_NE(method, nullptr);
     const size_t methodAt = static_cast<size_t>(CfgGetItemAddress(ctx_, method) - ctx_->devmode);
-    for (const Row& row : {Row{"closed with OK", false, 0x5A5A0001u}, Row{"applied", true, 7u}}) {
+    for (const Row& row : {Row{"closed with OK", false, 0x5A5A0001u, 2u}, Row{"applied", true, 7u, 3u}}) {
         SCOPED_TRACE(row.what);
         ULONG_PTR storedMethod = 0;
         ULONG_PTR storedProof = 0;
@@ -162,8 +163,8 @@ TEST_F(JcPdSheetCommitTest, DocumentCommitsStoreTheDeviceModeSectionButThePrintT
             storedApi = before.Value(Item::zdmAPIUseFlag);
             ASSERT_NE(before.Value(Item::zdmFrontFunc), row.frontFunc);
         }
-        ASSERT_NE(storedMethod, 2u);
-        CfgSetItemValue(ctx_, Item::zdmPrnMethod, 2);
+        ASSERT_NE(storedMethod, row.method);
+        CfgSetItemValue(ctx_, Item::zdmPrnMethod, row.method);
         CfgSetItemValue(ctx_, Item::zdmActionProof, storedProof != 0 ? 0 : 1);
         CfgSetItemValue(ctx_, Item::zdmAPIUseFlag, storedApi != 0 ? 0 : 1);
         CfgSetItemValue(ctx_, Item::zdmFrontFunc, row.frontFunc);
@@ -175,15 +176,15 @@ TEST_F(JcPdSheetCommitTest, DocumentCommitsStoreTheDeviceModeSectionButThePrintT
         } else {
             UiCommitDocumentSettings(ctx_);
         }
-        EXPECT_EQ(output_[methodAt], 2u) << "the caller's device mode carries the print type";
+        EXPECT_EQ(output_[methodAt], row.method) << "the caller's device mode carries the print type";
         {
             StoredOf after(printer_);
-            EXPECT_EQ(after.Value(Item::zdmPrnMethod), storedMethod);
+            EXPECT_EQ(after.Value(Item::zdmPrnMethod), row.method) << "the print type is stored";
             EXPECT_EQ(after.Value(Item::zdmActionProof), storedProof != 0 ? 0u : 1u);
             EXPECT_EQ(after.Value(Item::zdmAPIUseFlag), storedApi != 0 ? 0u : 1u);
             EXPECT_EQ(after.Value(Item::zdmFrontFunc), row.frontFunc);
         }
-        EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmPrnMethod), 2u) << "the sheet keeps its own print type";
+        EXPECT_EQ(CfgGetItemValue(ctx_, Item::zdmPrnMethod), row.method) << "the sheet keeps its own print type";
         const auto ini = ReadRootFile(CfgGetIniPath(ctx_));
         ASSERT_TRUE(ini.has_value());
         EXPECT_EQ(ini->find("73915"), std::string::npos);

@@ -215,6 +215,26 @@ TEST_P(StampChoicesTest, DefaultsAndANewStampTakeTheModelsDefaults) {
     EXPECT_EQ(angle, u"45");
 }
 
+// Loading a stamp takes what its section holds into the settings and leaves every other
+// setting as it was, on either printer: a colour the section does not name is not put back
+// to the default.
+TEST_P(StampChoicesTest, LoadingAStampTakesOnlyWhatItsSectionHolds) {
+    WCHAR section[48];
+    StoFormatStampSection(section, 7, ctx_);
+    const std::u16string kind = CfgGetItemFieldName(ctx_, Item::zdmWmKind);
+    const std::u16string text = CfgGetItemFieldName(ctx_, Item::wdmWmChar);
+    const std::u16string ini = CfgGetIniPath(ctx_);
+    ASSERT_TRUE(WritePrivateProfileStringW(section, u"VstVersion", u"322", ini.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(section, kind.c_str(), u"1", ini.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(section, text.c_str(), u"SEVEN", ini.c_str()));
+    CfgDevmodeHistoryScope keep(ctx_);
+    CfgWriteItemRaw(ctx_, CfgFindItem(ctx_, Item::wdmWmColor), 1);
+    StoLoadStamp(ctx_, 7);
+    EXPECT_EQ(TextOf(Item::wdmWmChar), u"SEVEN");
+    EXPECT_EQ(Raw(Item::zdmWmID), 7);
+    EXPECT_EQ(Raw(Item::wdmWmColor), 1) << "a setting the section does not hold stays";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrinters, StampChoicesTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).substr(0, 9);

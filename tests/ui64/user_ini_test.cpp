@@ -16,6 +16,7 @@
 #include "qsvl/settings.h"
 #include "root_files.h"
 #include "settings/status_bytes.h"
+#include "store/install_presets.h"
 #include "ui_fixture.h"
 #include "user_ini_fixture.h"
 
@@ -114,9 +115,8 @@ TEST_F(UserIniTest, WaitingValuesAreTakenOnceWithTheUserCode) {
     EXPECT_EQ(Code(ctx), u"5678");
     EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmUserCodeFIX), 1u);
     EXPECT_EQ(Key(u"QsvlInstDone"), u"1");
-    // The code does not stay readable in the file once taken.
-    EXPECT_EQ(Key(u"UserCodeString"), u"<missing>");
-    EXPECT_EQ(ReadRootFile(kUserIni).value_or("").find("5678"), std::string::npos);
+    // The taken code stays in the file, where the later user-code loads read it.
+    EXPECT_EQ(Key(u"UserCodeString"), u"5678");
 
     // The next load derives the values again.
     SettingsContext* next = Context();
@@ -244,7 +244,8 @@ TEST_F(UserIniTest, UserCodeKeysByMode) {
 }
 
 // After a rename the section of the new name is written from the settings and taken back at
-// once: the mark ends at 1 and the code is in the WorkRecord, not in the file.
+// once: the mark ends at 1, the code is in the WorkRecord and stays in the file, so that the
+// user-code load of the next context reads it.
 TEST_F(UserIniTest, WritingTheSectionHandsTheSettingsOverAtOnce) {
     SettingsContext* ctx = Context();
     ASSERT_NE(ctx, nullptr);
@@ -259,10 +260,19 @@ TEST_F(UserIniTest, WritingTheSectionHandsTheSettingsOverAtOnce) {
     EXPECT_EQ(Key(u"DefUnit"), u"1");
     EXPECT_EQ(Key(u"UserCode"), u"1");
     EXPECT_EQ(Key(u"QsvlInstDone"), u"1");
-    EXPECT_EQ(Key(u"UserCodeString"), u"<missing>");
+    EXPECT_EQ(Key(u"UserCodeString"), u"1122");
     EXPECT_EQ(std::u16string(ctx->work->userIniCodeText), u"1122");
     EXPECT_EQ(ctx->work->userIniCodeUse, 1);
     EXPECT_EQ(ctx->work->userIniPaper, 1);
+    {
+        SettingsContext* next = Context();
+        ASSERT_NE(next, nullptr);
+        CfgSetItemValue(next, Item::zdmLogCodeUse, 0);
+        CfgSetItemString(next, CfgFindItem(next, Item::zdmLogCode), u"");
+        ASSERT_TRUE(StoLoadUserCode(next));
+        EXPECT_EQ(CfgGetItemValue(next, Item::zdmLogCodeUse), 1u);
+        EXPECT_EQ(Code(next), u"1122") << "the next load reads the code back";
+    }
 
     // A country outside the inch regions writes A4.
     CfgWriteItemRaw(ctx, CfgFindItem(ctx, Item::zdmLocaleID), 0);

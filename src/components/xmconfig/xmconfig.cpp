@@ -44,9 +44,14 @@ std::mutex g_lock;
 std::set<void*> g_connections;
 uintptr_t g_connectionCount = 0;
 
+// 8-bit text of the system's code page (a double-byte character is two bytes) as wide text.
 std::u16string Wide(const char* text) {
-    std::u16string out;
-    for (; text != nullptr && *text != 0; ++text) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*text)));
+    if (text == nullptr || *text == 0) return {};
+    const int bytes = static_cast<int>(std::strlen(text));
+    const int n = MultiByteToWideChar(CP_ACP, 0, text, bytes, nullptr, 0);
+    if (n <= 0) return {};
+    std::u16string out(static_cast<size_t>(n), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, bytes, out.data(), n);
     return out;
 }
 

@@ -346,6 +346,9 @@ BOOL StoRestoreDeviceQueryState(SettingsContext* ctx) {
     StoLoadPrinterDataSettings(ctx->printer, -1, ctx);
     if (CfgGetItemValue(ctx, Item::zdmServerClientMode) == 1 || !StoIsBidiFlagInIni(ctx)) return TRUE;
     StoLoadPrinterStateIni(ctx);
+    // The graphics driver only reads the kept state: moving it into printer data and clearing
+    // it is the user interface's work.
+    if (CfgIsGraphicsDriverContext(ctx)) return TRUE;
     if (StoRewriteBidiFlag(ctx)) {
         // Printer data is authoritative once it can be written: the kept state moves there.
         if (StoSaveItems(ctx->printer, ctx, 2, kSaveNoDefaultCompare | kSaveOptionItems))

@@ -29,24 +29,6 @@ LPCWSTR StampCountSection(SettingsContext* ctx) {
     return (code != nullptr && code[0] != 0) ? code : u"us";
 }
 
-// A stamp's choice the printer's model does not offer (the stamp list is shared by the driver's
-// models: a stamp stored in red on the copier is in the list of a printer that prints black
-// only) takes the setting's default, so that neither the dialog nor the job carries a choice
-// the printer cannot print.
-void KeepOfferedChoice(SettingsContext* ctx, WORD id) {
-    ItemDescriptor* d = CfgFindItem(ctx, id);
-    if (d == nullptr || d->nameKey == 0) return;
-    const ModelNode* node = MdlFindNodeByKey(d->nameKey, ctx);
-    if (node == nullptr || (MdlNodeTypeWord(node) & kTypeKindMask) != kTypePickOne) return;
-    const auto value = static_cast<DWORD>(CfgReadItemDecoded(ctx, d));
-    for (const BYTE* entry = MdlNodeValueData(node); entry != nullptr; entry = CfgGetNextListValue(node, entry)) {
-        const WORD code = MdlValueCode(entry);
-        if (code == 0) break;
-        if (code == value) return;
-    }
-    CfgSetItemDefault(ctx, d);
-}
-
 }  // namespace
 
 void StoFormatListSection(WCHAR* out, LPCWSTR prefix, LONG n, SettingsContext* ctx) {
@@ -86,10 +68,6 @@ BOOL StoLoadStamp(SettingsContext* ctx, LONG n) {
         StoLoadSettingsFile(ctx->printer, CfgGetIniPath(ctx), SF_STAMP, ctx);
         loaded = CfgGetLastError(ctx) == kSfErrorNone ? TRUE : FALSE;
     }
-    if (loaded) {
-        StoCheckLoadedClass(ctx, 6);
-        KeepOfferedChoice(ctx, Item::wdmWmColor);
-    }
     CfgSetItemEncoded(ctx, Item::zdmWmID, static_cast<ULONG_PTR>(n));
     return loaded;
 }
@@ -98,16 +76,15 @@ BOOL StoSaveStamp(SettingsContext* ctx, LONG n) {
     if (ctx == nullptr || ctx->work == nullptr || n < 0) return FALSE;
     WCHAR section[48];
     StoFormatStampSection(section, n, ctx);
-    BOOL stored;
+    BOOL stored = TRUE;
     StoAcquireSetupMutex(ctx);
+    // A stamp stored at or past the end of the list extends the list to it.
+    if (n != kStampNotCounted && n >= StoReadStampCount(ctx) && !StoWriteStampCount(ctx, n + 1)) stored = FALSE;
     CfgSetItemEncoded(ctx, Item::zdmWmID, static_cast<ULONG_PTR>(n));
     {
         PrinterSectionScope scope(ctx, section);
-        stored = StoSaveSettingsFile(ctx->printer, CfgGetIniPath(ctx), SF_STAMP, ctx);
+        if (!StoSaveSettingsFile(ctx->printer, CfgGetIniPath(ctx), SF_STAMP, ctx)) stored = FALSE;
     }
-    // The count names the stamp only once its section is written.
-    if (stored && n != kStampNotCounted && n >= StoReadStampCount(ctx) && !StoWriteStampCount(ctx, n + 1))
-        stored = FALSE;
     StoReleaseSetupMutex(ctx);
     StoCachePresetSlot(ctx, nullptr, 3);
     return stored;

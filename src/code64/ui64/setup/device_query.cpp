@@ -158,13 +158,16 @@ void UiShowDeviceQueryError(SettingsContext* ctx, HWND parent) {
 
 BOOL UiReadBidiFunc(SettingsContext* ctx, BYTE* value) {
     if (ctx == nullptr || value == nullptr) return FALSE;
-    return StoReadPrinterDataExact(ctx->printer, kBidiFunc, value, 1);
+    // Whatever the value's type, its first byte is the function byte; a shorter value leaves 0.
+    *value = 0;
+    return StoGetPrinterData(ctx->printer, value, 1, kBidiFunc);
 }
 
 BOOL UiReadBidiExFlag(SettingsContext* ctx, DWORD* value) {
     if (ctx == nullptr || value == nullptr) return FALSE;
     BYTE bytes[4] = {};
-    if (!StoReadPrinterDataExact(ctx->printer, kBidiExFlag, bytes, sizeof bytes)) return FALSE;
+    // A value of fewer bytes (or of another type) reads with the bytes it has, the rest 0.
+    if (!StoGetPrinterData(ctx->printer, bytes, sizeof bytes, kBidiExFlag)) return FALSE;
     *value = static_cast<DWORD>(bytes[0]) | (static_cast<DWORD>(bytes[1]) << 8) |
              (static_cast<DWORD>(bytes[2]) << 16) | (static_cast<DWORD>(bytes[3]) << 24);
     return TRUE;

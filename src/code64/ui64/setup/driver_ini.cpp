@@ -5,6 +5,7 @@
 #include "setup/driver_ini.h"
 
 #include <iterator>
+#include <string_view>
 
 #include "entry/ui_context.h"
 #include "table_ids.h"
@@ -122,9 +123,20 @@ bool HasValue(LPCWSTR section, LPCWSTR key, LPCWSTR file) {
     return value[0] != 0;
 }
 
-BOOL CopyValue(LPCWSTR section, LPCWSTR key, LPCWSTR target, LPCWSTR source) {
+// A key whose value names a file or a folder: its brackets are part of the name.
+bool NamesAFile(LPCWSTR key) {
+    const std::u16string_view k(key);
+    for (std::u16string_view end : {u"Path", u"FileName", u"FileExt"})
+        if (k.size() >= end.size() && k.substr(k.size() - end.size()) == end) return true;
+    return false;
+}
+
+// Copies a key's value; a value that names no file has its brackets made commas, so that
+// no value copied into the INI reads as a section line.
+BOOL CopyValue(LPCWSTR section, LPCWSTR key, LPCWSTR target, LPCWSTR source, bool namesAFile = false) {
     WCHAR value[kValueChars];
     ReadValue(section, key, value, source);
+    if (!namesAFile) UiSanitizeIniValue(value);
     return StoWriteIniString(section, key, value, target);
 }
 
@@ -154,7 +166,7 @@ void CopyList(LPCWSTR lang, LPCWSTR countKey, LPCWSTR prefix, const WORD* items,
         if (version[0] != 0) StoWriteIniString(section, u"VstVersion", version, target);
         for (size_t k = 0; k < itemCount; ++k) {
             LPCWSTR key = CfgGetItemFieldName(ctx, items[k]);
-            if (!Empty(key)) CopyValue(section, key, target, source);
+            if (!Empty(key)) CopyValue(section, key, target, source, items[k] == Item::wdmWmImage);
         }
     }
 }
@@ -267,6 +279,7 @@ BOOL UiCopyDriverIniKeys(SettingsContext* ctx, DWORD mode, LPCWSTR value) {
             SourceKey(row, key, std::size(key));
             WCHAR modelValue[kValueChars];
             ReadValue(names.lang, key, modelValue, names.model);
+            if (!NamesAFile(row.key)) UiSanitizeIniValue(modelValue);
             // A refresh writes a key only when the model has no value for it: the printer's
             // own value of a key the model sets is kept.
             if (mode != kDriverIniKeysRefresh || modelValue[0] == 0)
@@ -358,6 +371,7 @@ BOOL UiApplyDefaultFreeSizes(LPCWSTR iniPath, LPCWSTR modelIniPath, SettingsCont
             if (Empty(key)) continue;
             WCHAR value[kValueChars];
             ReadValue(section, key, value, defaultFile);
+            UiSanitizeIniValue(value);
             if (value[0] != 0) StoWriteIniString(section, key, value, iniPath);
         }
     }

@@ -59,8 +59,8 @@ BOOL UiReadModelDatabaseEntry(WCHAR* loader, DWORD loaderSize, WCHAR* resource, 
 LPCWSTR UiSkipBlanks(LPCWSTR text);
 
 // Starts the expansion programs of the model INI's "Expand File" section, hidden, one
-// after the other, waiting for each to end. Only plain file names found in the system or
-// the printer-driver directory are run; any other value is skipped with a debug line.
+// after the other, waiting for each to end, from the printer-driver directory (or a folder
+// below it); a value that leads out of that directory is skipped.
 void UiRunExpandFilePrograms(SettingsContext* ctx);
 
 // After an upgrade: reloads the printer-data settings, refreshes the printer keys, and

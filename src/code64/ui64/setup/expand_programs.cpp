@@ -27,12 +27,19 @@ constexpr DWORD kValueChars = 260;
 // Keys tried per list: a malformed count cannot hold the caller for ever.
 constexpr LONG kMaxPrograms = 256;
 
-// A plain file name: no "\", "/" or ":" and no ".." anywhere in it.
-bool IsPlainProgramName(LPCWSTR name) {
-    if (!StoIsPlainFileName(name)) return false;
-    for (LPCWSTR p = name; *p != 0; ++p)
-        if (p[0] == u'.' && p[1] == u'.') return false;
-    return true;
+// A name that stays inside the driver folder: relative (no drive, no leading separator) and
+// with no ".." step, so that the program it names is the folder's or one of its subfolders'.
+bool StaysInDriverFolder(LPCWSTR name) {
+    if (name[0] == u'\\' || name[0] == u'/') return false;
+    LPCWSTR step = name;
+    for (LPCWSTR p = name;; ++p) {
+        if (*p == u':') return false;
+        if (*p == 0 || *p == u'\\' || *p == u'/') {
+            if (p - step == 2 && step[0] == u'.' && step[1] == u'.') return false;
+            if (*p == 0) return true;
+            step = p + 1;
+        }
+    }
 }
 
 // Starts the program hidden in the folder and waits for it to end; false when it did not
@@ -64,8 +71,8 @@ void RunList(LPCWSTR modelIni, LPCWSTR prefix, LONG count, LPCWSTR driverDir, LP
         WCHAR name[kValueChars] = {};
         StoReadIniString(u"Expand File", key, u"", name, kValueChars, modelIni);
         if (name[0] == 0) continue;
-        // A name that is no plain file of the driver folder is skipped.
-        if (!IsPlainProgramName(name)) continue;
+        // A name that leads out of the driver folder is skipped.
+        if (!StaysInDriverFolder(name)) continue;
         WCHAR program[MAX_PATH];
         if (!sto::Join(program, MAX_PATH, driverDir, name) || !StoFileExists(program)) continue;
         RunHidden(program, folder);

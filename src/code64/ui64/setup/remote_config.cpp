@@ -181,11 +181,16 @@ bool ReadPrinterDword(HANDLE printer, LPCWSTR name, DWORD* value) {
     return true;
 }
 
-// A path into an 8-bit buffer of 260 bytes; false when it does not fit.
+// A path into an 8-bit buffer of 260 bytes; false when its 8-bit form (a double-byte
+// character takes two bytes) does not fit with its terminator.
 bool ToAnsiPath(char* buffer, const std::u16string& path) {
     if (path.size() >= kPathChars) return false;
+    const int need = path.empty() ? 0
+                                  : WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()),
+                                                        nullptr, 0, nullptr, nullptr);
+    if (need < 0 || static_cast<size_t>(need) >= kPathChars) return false;
     CfgWideToAnsi(buffer, path.c_str(), static_cast<int>(kPathChars));
-    return std::strlen(buffer) == path.size();
+    return std::strlen(buffer) == static_cast<size_t>(need);
 }
 
 // One operation's record and component: opened by the constructor (record, library, server

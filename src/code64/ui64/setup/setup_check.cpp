@@ -100,7 +100,7 @@ constexpr DWORD kInstallKeepOwn = 0x1000;
 // Context of a repair: open mode 0, no settings mutex of its own, no administrator test.
 constexpr WORD kRepairContextFlags = kCreateNoMutex | kCreateSkipAdminTest;
 constexpr DWORD kRecordCheck = 1;
-// Bound of a quality list read from an INI file.
+// Bound of a preset or quality list read from an INI file.
 constexpr LONG kMaxListedFiles = 0xFFFE;
 
 // A context released (destroyed) with the holder.
@@ -214,7 +214,7 @@ BOOL UiCopySettingsToUser(HANDLE printer) {
     UiCopyFileIfChanged(user, common, kCopyWhenTimeDiffers);
     SetupMutexScope lock;
     LONG presets = static_cast<LONG>(StoReadIniInt(section, u"Count", 0, common));
-    if (presets > kPresetSlots) presets = kPresetSlots;
+    if (presets > kMaxListedFiles) presets = kMaxListedFiles;
     CopyListFiles(section, common, user, userFolder, presets, FormatPresetKey);
     LONG qualities = static_cast<LONG>(StoReadIniInt(section, u"QualityCount", 0, common));
     if (qualities > kMaxListedFiles) qualities = kMaxListedFiles;

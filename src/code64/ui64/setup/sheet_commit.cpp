@@ -82,29 +82,15 @@ BOOL SaveRenamedBins(SettingsContext* ctx) {
     return saved;
 }
 
-// Every stored setting of the work section and of the device mode's own section (the action
-// bits, the program-interface flag, the front functions), but the print type. The stored
-// print type is what the printer's jobs start from: a job handed no device mode (and every
-// context reading the printer's settings) would print a document sheet's locked, sample or
-// stored print type, held at the printer under an earlier job's PIN, although no sheet of
-// that job showed it. The print type's value name is lent away for the save, so its key
-// keeps what the set-up or a program wrote. The user code is kept by job control, never in
-// the INI (the store keeps no printer-data item of this section).
-BOOL SaveDocumentItems(SettingsContext* ctx) {
-    ItemDescriptor* method = CfgFindItem(ctx, Item::zdmPrnMethod);
-    LPCWSTR methodName = method != nullptr ? method->valueName : nullptr;
-    if (method != nullptr) method->valueName = nullptr;
-    const BOOL saved = StoSaveAllItems(ctx->printer, ctx);
-    if (method != nullptr) method->valueName = methodName;
-    return saved;
-}
-
 // Finish of the document settings with the mode: the device mode, the output and the stored
 // settings of sections 3 and 1.
 BOOL FinishDocument(SettingsContext* ctx, LONG mode) {
     CfgFinishDevmode(ctx->devmode, ctx, mode);
     UiWriteOutputDevmode(ctx);
-    const BOOL saved = SaveDocumentItems(ctx);
+    // Every stored setting of the work section and of the device mode's own section (the
+    // action bits, the program-interface flag, the front functions, the print type). The user
+    // code is kept by job control, never in the INI.
+    const BOOL saved = StoSaveAllItems(ctx->printer, ctx);
     return SaveRenamedBins(ctx) && saved ? TRUE : FALSE;
 }
 

@@ -78,10 +78,8 @@ BOOL UiTakeUserIniValues(LPCWSTR printerName, SettingsContext* ctx) {
     w->userIniLanguage = static_cast<WORD>(language);
     w->userIniPaper = static_cast<WORD>(StoReadIniInt(printerName, u"DefPaper", 0, path));
     w->userIniUnit = static_cast<WORD>(StoReadIniInt(printerName, u"DefUnit", 0, path));
-    // The user code is a secret in a file every user can read: once taken it is blanked and
-    // removed.
-    StoWriteIniString(printerName, u"UserCodeString", u" ", path);
-    StoWriteIniString(printerName, u"UserCodeString", nullptr, path);
+    // The user code stays in the file: the user-code loads of the set-up and the device sheet
+    // read it from there after the hand-over.
     StoWriteIniString(printerName, u"QsvlInstDone", u"1", path);
     return TRUE;
 }
