@@ -6,6 +6,7 @@
 
 #include "api/api_checks.h"
 #include "qsvl/context.h"
+#include "settings/page_table.h"
 #include "status/status_handlers.h"
 #include "status/status_lists.h"
 #include "status_test_support.h"
@@ -141,6 +142,20 @@ TEST_F(ChapterTest, ListOperationReportsWhatItCouldNotDo) {
     ApiListArgs args;
     EXPECT_EQ(ApiListOperation(ctx, 7, &args), 0);
     EXPECT_EQ(ApiListOperation(nullptr, kApiListCmmCount, &args), 0);
+    // Without the profile dialog's name edit a profile's name is not had: 0, the caller's
+    // text untouched.
+    PageEntry* profileDialog = CfgFindPage(ctx, Page::QXD_IDD_CMMADDPROFILE);
+    ASSERT_NE(profileDialog, nullptr);
+    const SHORT controls = profileDialog->controlCount;
+    profileDialog->controlCount = 0;
+    char text[8] = "before";
+    args.text = text;
+    args.textSize = sizeof text;
+    EXPECT_EQ(ApiListOperation(ctx, kApiListCmmText, &args), 0);
+    EXPECT_STREQ(text, "before");
+    profileDialog->controlCount = controls;
+    args.text = nullptr;
+    args.textSize = 0;
     // Two lists that differ in one page differ; a list equals itself.
     ChapterEntry a[3] = {{4, 0, 1, 0, {}}, {9, 0, 1, 0, {}}, {}};
     ChapterEntry b[3] = {{4, 0, 1, 0, {}}, {10, 0, 1, 0, {}}, {}};

@@ -115,6 +115,34 @@ TEST_F(ColorProfilesTest, LoadingOutsideTheListTakesEntryZeroAndNegativeEmpties)
     EXPECT_EQ(Entry(2), (Profile{u"X", u"C:\\x.icm"}));
 }
 
+// An edit whose control row names a text setting carries the entry through that setting for
+// the operations that take the row's own setting; the text kept for the dialog serves only an
+// edit bound to none, as both edits are in the compiled-in tables.
+TEST_F(ColorProfilesTest, AnEditBoundToATextSettingCarriesTheEntryThroughIt) {
+    SetCounts(2, 1, 16);
+    WriteProfiles(2);
+    ControlEntry* nameEdit = CfgFindControlByCtrlId(ctx, CfgFindPage(ctx, Page::QXD_IDD_CMMADDPROFILE),
+                                                    Control::QXD_IDC_CMM_EDIT_NAME);
+    ASSERT_NE(nameEdit, nullptr);
+    ASSERT_EQ(nameEdit->descriptor, nullptr) << "the compiled-in row binds the name edit to no setting";
+    SetEdits({u"Kept", u"C:\\kept.icm"});
+    ItemDescriptor* text = Item(Item::wdmPresetComment);
+    ItemRow row{};
+    row.id = Item::wdmPresetComment;
+    nameEdit->descriptor = &row;
+
+    StoLoadCmmEntryAt(ctx, 1);
+    WCHAR shown[600] = {};
+    ASSERT_NE(CfgGetItemString(ctx, text, shown), nullptr);
+    EXPECT_EQ(std::u16string(shown), u"P1");
+    EXPECT_EQ(Edits(), (Profile{u"Kept", u"C:\\p1.icm"})) << "the kept name is left alone; the unbound file edit takes the path";
+
+    CfgSetItemString(ctx, text, u"Bound");
+    EXPECT_TRUE(StoSaveCmmEntryAt(ctx, 0));
+    EXPECT_EQ(Entry(0), (Profile{u"Bound", u"C:\\p1.icm"}));
+    nameEdit->descriptor = nullptr;
+}
+
 TEST_F(ColorProfilesTest, AddThroughTheDispatchAppendsUntilTheListIsFull) {
     SetCounts(2, 1, 3);
     WriteProfiles(2);

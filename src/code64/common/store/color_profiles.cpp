@@ -93,7 +93,11 @@ const ControlEntry* EditControl(SettingsContext* ctx, CmmEditText which) {
 
 // Where an edit control's text lives: the text item bound to the control (its own
 // descriptor for the "At" operations, the item of its name key for the others), else the
-// dialog text the context keeps for it. Missing control: nowhere.
+// dialog text the context keeps for it. The ItemTable has no text setting for the
+// add-profile dialog's name and file edits, so they are bound to none: without the kept
+// text every list action would copy nothing, and a profile added or changed would lose the
+// name and file typed for it. A bound setting that is not a text is not overwritten with
+// one. Missing control: nowhere.
 struct TextPlace {
     ItemDescriptor* item = nullptr;
     WCHAR* kept = nullptr;

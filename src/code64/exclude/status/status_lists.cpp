@@ -40,7 +40,7 @@ LONG AddChapter(SettingsContext* ctx, ApiListArgs* args) {
 }
 
 // The profile's name: the text of the setting bound to the profile dialog's name control or,
-// where the control is bound to no text setting (so in both reference models' tables), the
+// where the control is bound to no text setting (the compiled-in tables have none for it), the
 // dialog text the context carries for it, which the entry's load has just filled. Without
 // that, no profile of the list would have a name to give.
 LONG CmmText(SettingsContext* ctx, ApiListArgs* args) {
