@@ -1045,6 +1045,11 @@ row saved_size_tray_M    M "-" "doc; $SAVED; choose QXD_IDC_FREESIZE_CHOICE_SOUR
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 MEDIASOURCE=TRAY1"
 row saved_size_tray1_M   M "-" "doc; $PAPER \"Custom size 3\"; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1397 CUSTOMLENGTH=2159 MEDIASOURCE=TRAY1"
+# Printed on another output size, a saved size still says its own size and feed.
+row saved_size_output_C  C "-" "doc; $SAVED; click 3543; press OK; press OK; $MENU; $OUTSIZE \"A4 (210 x 297 mm)\"; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=LONGEDGE OUTPAPER=A4"
+row saved_size_output_M  M "-" "doc; $PAPER \"Statement(5.50 x 8.50 in)\"; $OUTSIZE \"A5 (148 x 210 mm)\"; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1397 CUSTOMLENGTH=2159 CUSTOMFEED=SHORTEDGE OUTPAPER=A5"
 # Greyscale on the colour copier has no saturation or colour balance either: their boxes are grey,
 # and values set while printing in colour stay kept but out of the job, for all objects and by
 # object, while brightness and contrast still reach it.

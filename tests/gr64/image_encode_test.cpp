@@ -589,6 +589,23 @@ TEST_F(CopyImageTest, APartOfATwentyFourBitBitmapIsCutOutDirectly) {
     }
 }
 
+// A 24-bit part of no width or no height inside the bitmap is one record without rows.
+TEST_F(CopyImageTest, AnEmptyPartOfATwentyFourBitBitmapIsARecordWithoutRows) {
+    SURFOBJ* src = Source(BMF_24BPP, 4, 4);
+    POINTL origin{0, 0};
+    for (RECTL dest : {RECTL{0, 0, 0, 4}, RECTL{0, 0, 4, 0}}) {
+        SCOPED_TRACE(dest.right);
+        ASSERT_TRUE(GrCopyImage(pdev_, nullptr, src, &origin, &dest));
+        const Bytes r = Take();
+        ASSERT_EQ(r.size(), 56u);
+        EXPECT_EQ(r[0], 0x20);
+        EXPECT_EQ(r[2], 0x24);
+        EXPECT_EQ(Get32(r, 4), 56u);
+        EXPECT_EQ(Get32(r, 32), static_cast<std::uint32_t>(dest.right));
+        EXPECT_EQ(Get32(r, 36), static_cast<std::uint32_t>(dest.bottom));
+    }
+}
+
 TEST_F(CopyImageTest, OtherExtentsAndFormatsGoThroughATemporaryBitmap) {
     // A part reaching past the bitmap: only what exists is sent (a 2 x 2 rest).
     SURFOBJ* src24 = Source(BMF_24BPP, 10, 10);

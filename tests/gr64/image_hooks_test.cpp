@@ -691,6 +691,12 @@ TEST_F(BltTest, StretchWithAnOperationSendsTheBrushColourAndTheOperation) {
     EXPECT_EQ(Bytes(b.begin() + records[2].at + 4, b.begin() + records[2].at + 7), (Bytes{0x11, 0x22, 0x33}));
     EXPECT_EQ(b[records[3].at + 1], 0xB8);
     ExpectImageHeader(b, records[4], 0x24, 0, d, POINTL{0, 0}, 2, 2);
+    // Without a brush object neither a pattern nor colours are sent: those in force stay.
+    GrResetPageStateCaches(pdev_);
+    ASSERT_TRUE(DrvStretchBltROP(target_, src, nullptr, nullptr, nullptr, nullptr, nullptr, &d, &s, nullptr,
+                                 COLORONCOLOR, nullptr, 0xCCCC));
+    const Bytes plain = Take();
+    EXPECT_EQ(Ops(Split(plain)), (std::vector<BYTE>{kOpBkMode, kOpRop, kOpImage}));
     // No source: nothing to stretch.
     EXPECT_FALSE(DrvStretchBltROP(target_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &d, &s, nullptr,
                                   COLORONCOLOR, brush.object(), 0xB8B8));

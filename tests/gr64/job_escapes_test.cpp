@@ -235,6 +235,9 @@ TEST_F(EscapeTest, TelLineTakesTheDecimalNumberWithinTheInput) {
     EXPECT_EQ(CfgGetItemValue(pdev->settings, Item::zdmTelLine), 12u);
     EXPECT_EQ(Esc(kEscTelLine, "34", 1), 1u);  // unterminated: only "3"
     EXPECT_EQ(CfgGetItemValue(pdev->settings, Item::zdmTelLine), 3u);
+    // However long the text, the whole number is read.
+    EXPECT_EQ(EscWithText(kEscTelLine, std::string(70, '0') + "7"), 1u);
+    EXPECT_EQ(CfgGetItemValue(pdev->settings, Item::zdmTelLine), 7u);
     EXPECT_EQ(EscWithText(kEscTelLine, "x"), 1u);
     EXPECT_EQ(CfgGetItemValue(pdev->settings, Item::zdmTelLine), 0u);
     EXPECT_EQ(Esc(kEscTelLine, "5", 0), kEscapeFailed);

@@ -323,7 +323,7 @@ TEST_F(TextOutTest, OpaqueRectangleForegroundAndExtraRectangles) {
     ASSERT_TRUE(Draw(font, s, &red, &opaque, &yellow, extra));
     rs = Take();
     ASSERT_EQ(Count(rs, 0x10), 3);
-    // The opaque rectangle comes before the text, painted with a solid pattern of its own.
+    // The opaque rectangle comes before the text; the only pattern selected is the text's solid one.
     size_t rect = 0, run = 0, brush = 0;
     for (size_t i = 0; i < rs.size(); ++i) {
         if (rs[i].opcode == 0x10 && rect == 0) rect = i + 1;
@@ -341,9 +341,9 @@ TEST_F(TextOutTest, OpaqueRectangleForegroundAndExtraRectangles) {
     EXPECT_EQ(path_test::GetS32(rs.back().bytes.data() + 12), 290);
 }
 
-// The opaque rectangle is painted with a solid brush of its own colour even when the last
-// drawing left a hatch pattern selected.
-TEST_F(TextOutTest, TheOpaqueRectangleNeverTakesTheLastDrawingsPattern) {
+// The opaque rectangle is painted in its brush's colour and selects no pattern of its own: the
+// pattern in force before it is the last drawing's, and the text's brush comes after it.
+TEST_F(TextOutTest, TheOpaqueRectangleSelectsNoPattern) {
     PlatBrushSpec hatchSpec;
     hatchSpec.target = target_;
     hatchSpec.hatch = HS_DIAGCROSS;
@@ -366,19 +366,43 @@ TEST_F(TextOutTest, TheOpaqueRectangleNeverTakesTheLastDrawingsPattern) {
     rs = Take();
     ASSERT_EQ(Count(rs, 0), 0);
     std::size_t brush = 0, color = 0, rect = 0;
-    for (std::size_t i = 0; i < rs.size() && rect == 0; ++i) {
-        if (rs[i].opcode == 0x40) brush = i + 1;
-        if (rs[i].opcode == 0x30) color = i + 1;
-        if (rs[i].opcode == 0x10) rect = i + 1;
+    for (std::size_t i = 0; i < rs.size(); ++i) {
+        if (rs[i].opcode == 0x40 && brush == 0) brush = i + 1;
+        if (rs[i].opcode == 0x30 && rect == 0) color = i + 1;
+        if (rs[i].opcode == 0x10 && rect == 0) rect = i + 1;
     }
     ASSERT_NE(rect, 0u);
-    ASSERT_NE(brush, 0u) << "a brush is selected before the opaque rectangle";
-    EXPECT_LT(brush, rect);
-    EXPECT_EQ(rs[brush - 1].bytes[1] & 0x80, 0);  // solid
+    ASSERT_NE(brush, 0u) << "the text's brush is selected";
+    EXPECT_GT(brush, rect) << "no pattern is selected for the opaque rectangle";
+    EXPECT_EQ(rs[brush - 1].bytes[1] & 0x80, 0);  // the text's solid black
     ASSERT_NE(color, 0u);
     // The rectangle's colour, in the order the colour record keeps.
     EXPECT_EQ(std::vector<std::uint8_t>(rs[color - 1].bytes.begin() + 4, rs[color - 1].bytes.begin() + 7),
               (std::vector<std::uint8_t>{0x00, 0xFF, 0xFF}));
+}
+
+// A pattern foreground brush that the engine cannot realise fails the string: nothing of the
+// text is sent, where white on white would report a string that never prints as drawn.
+TEST_F(TextOutTest, AForegroundPatternBrushWithoutRealisationFailsTheString) {
+    PlatBrushSpec hatchSpec;
+    hatchSpec.target = target_;
+    hatchSpec.hatch = HS_CROSS;
+    PlatBrush hatch(hatchSpec);
+    PlatFont font({"sans", 40});
+    PlatString s(font, {u"Hi", POINTL{100, 300}});
+    PlatDdiFailBrushMemory(true);
+    const BOOL drawn = Draw(font, s, hatch.object());
+    PlatDdiFailBrushMemory(false);
+    EXPECT_FALSE(drawn);
+    const auto rs = Take();
+    EXPECT_EQ(Count(rs, 0x52) + Count(rs, 0x51) + Count(rs, 0x50), 0);
+    // Realised, the same brush draws the text in its pattern.
+    ASSERT_TRUE(Draw(font, s, hatch.object()));
+    const auto drawnRs = Take();
+    const TextRecord* pattern = First(drawnRs, 0x40);
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_NE(pattern->bytes[1] & 0x80, 0);
+    EXPECT_EQ(Count(drawnRs, 0x52), 1);
 }
 
 // A pattern brush for the opaque rectangle that the engine cannot realise paints the rectangle

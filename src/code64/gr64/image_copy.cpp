@@ -40,7 +40,7 @@ BYTE* GrSendImage24Part(PrinterDevice* pdev, SURFOBJ* source, POINTL* sourcePoin
     }
     if (source->iBitmapFormat != BMF_24BPP) return nullptr;
     LONG x = 0, y = 0, w = 0, h = 0;
-    if (!Normalise(*destination, &x, &y, &w, &h) || w == 0 || h == 0) return nullptr;
+    if (!Normalise(*destination, &x, &y, &w, &h)) return nullptr;
     const LONG sx = sourcePoint != nullptr ? sourcePoint->x : 0;
     const LONG sy = sourcePoint != nullptr ? sourcePoint->y : 0;
     const std::int64_t cx = Magnitude(source->sizlBitmap.cx);

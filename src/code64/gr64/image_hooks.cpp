@@ -211,8 +211,12 @@ extern "C" BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SUR
     }
     if (psoSrc == nullptr || psoSrc->iType != STYPE_BITMAP) return FALSE;
     if (!GrSetBkMode(pdev, ModeOfRop4(rop4))) return FALSE;
+    // Only a brush object brings a pattern and colours; without one the colours in force stay.
     ColorState state{};
-    if (!SelectImageBrush(pdev, psoDest, pbo, pptlHTOrg, &state) || !SetImageColors(pdev, pbo, &state)) return FALSE;
+    if (pbo != nullptr &&
+        (!SelectImageBrush(pdev, psoDest, pbo, pptlHTOrg, &state) || !SetImageColors(pdev, pbo, &state))) {
+        return FALSE;
+    }
     if (!GrSetRop(pdev, rop4 == kRopMaskedCopy && psoMask == nullptr ? kRopCopy : rop4)) return FALSE;
     if (GrSelectClip(pdev, pco) == -1) return FALSE;
     return GrStretchImage(pdev, pxlo, psoSrc, pca, pptlHTOrg, prclDest, prclSrc, psoMask, pptlMask, rop4);

@@ -154,11 +154,9 @@ ULONG OutputLibraryName(const PrinterDevice* pdev, BYTE* out, ULONG outSize) {
 
 ULONG TelLine(PrinterDevice* pdev, const BYTE* in, ULONG inSize) {
     if (in == nullptr || inSize == 0) return Refuse();
-    // A decimal number never needs more than a few dozen characters.
-    char digits[64] = {};
-    const std::size_t n = TextLength(in, inSize < sizeof digits - 1 ? inSize : sizeof digits - 1, 1);
-    std::memcpy(digits, in, n);
-    const int value = std::atoi(digits);
+    // The number is read within the input's size: an input without a terminator ends there.
+    const std::string digits(reinterpret_cast<const char*>(in), TextLength(in, inSize, 1));
+    const int value = std::atoi(digits.c_str());
     if (ItemDescriptor* d = CfgFindItem(pdev->settings, Item::zdmTelLine))
         CfgWriteItemRaw(pdev->settings, d, static_cast<ULONG_PTR>(static_cast<DWORD>(value)));
     return 1;

@@ -50,28 +50,29 @@ BOOL SelectTextState(PrinterDevice* pdev, ColorState& state) {
     return GrSetRop(pdev, GrMixToRop(static_cast<BYTE>(state.mix & 0xFF)));
 }
 
-// The opaque rectangle, painted with its own brush. A realised brush is selected as the
-// pattern too, so that no pattern of an earlier drawing shows through the rectangle; a pattern
-// brush the engine could not realise paints it white (both colours white).
+// The opaque rectangle, painted in its brush's colours. The brush is realised for its colours
+// only: its pattern is not selected. A pattern brush the engine could not realise paints the
+// rectangle white (both colours white).
 BOOL PaintOpaque(PrinterDevice* pdev, SURFOBJ* pso, const RECTL& rect, BRUSHOBJ* brush, POINTL* origin, MIX mix) {
     ColorState state{};
     GrMixToBrushState(pdev, static_cast<WORD>(mix), &state, 0);
     const RealizedBrush* realized = GrSelectBrush(pdev, pso, brush, origin);
-    if (realized != nullptr && !GrSetPattern(pdev, realized)) return FALSE;
     BrushColors(brush, realized, &state);
     if (!SelectTextState(pdev, state)) return FALSE;
     return GrEncodeRectCommand(&pdev->stream, rect, rect, kRectFill) != nullptr ? TRUE : FALSE;
 }
 
-// The text colour. Without a foreground brush the text is black (a solid black brush is
-// selected so that the pattern in force is a solid one).
+// The text colour. The foreground brush is realised and selected as the pattern; a brush the
+// engine cannot realise fails the string, as the text would otherwise print in no colour.
+// Without a foreground brush the text is black (a solid black brush is selected so that the
+// pattern in force is a solid one).
 BOOL SelectForeground(PrinterDevice* pdev, SURFOBJ* pso, BRUSHOBJ* brush, POINTL* origin, MIX mix) {
     ColorState state{};
     GrMixToBrushState(pdev, static_cast<WORD>(mix), &state, 0);
     BRUSHOBJ black{};
     black.iSolidColor = 0;
     const RealizedBrush* realized = GrSelectBrush(pdev, pso, brush != nullptr ? brush : &black, origin);
-    if (realized != nullptr && !GrSetPattern(pdev, realized)) return FALSE;
+    if (!GrSetPattern(pdev, realized)) return FALSE;
     BrushColors(brush, realized, &state);
     return SelectTextState(pdev, state);
 }
