@@ -304,6 +304,12 @@ row margin_dialog_cancel_C C "-" "doc; $MARGIN; $MARGINS; type QXD_IDC_MARGIN_ED
     "no:SHIFTX no:SIMPLEXBINDING setting:zdmShiftMarginX=0"
 row margin_off_M         M "-" "doc; $MARGIN; type QXD_IDC_EDIT_EDIT_MARGIN \"0.2\"; check QXD_IDC_FINISH_CHOICE_MARGIN off; press OK" \
     "no:SHIFTX no:SIMPLEXBINDING same-job"
+# A length typed beyond its range is held at the range's end, which the box shows at once and
+# the job prints (a 9-inch shift is 1.96 in, 1176 dots; a spacing of 0.90 in is 0.58 in).
+row margin_too_long_C    C "-" "doc; $MARGIN; type QXD_IDC_EDIT_EDIT_MARGIN \"99\"; show QXD_IDC_EDIT_EDIT_MARGIN; press OK" \
+    "SHIFTX=1176 shown:QXD_IDC_EDIT_EDIT_MARGIN=1.96 setting:zdmShiftMarginX=2352"
+row margin_too_long_M    M "-" "doc; $MARGIN; type QXD_IDC_EDIT_EDIT_MARGIN \"99\"; show QXD_IDC_EDIT_EDIT_MARGIN; press OK" \
+    "SHIFTX=1176 shown:QXD_IDC_EDIT_EDIT_MARGIN=1.96 setting:zdmShiftMarginX=2352"
 # The margin dialog's "Unit..." opens the unit dialog (3513 millimetres, 3514 inches): a length
 # typed after millimetres were accepted is read in millimetres (12.7 mm, half an inch: 300
 # dots); after a cancelled choice it is still read in the unit the sheet opened in (inches).
@@ -832,6 +838,10 @@ row copy_protection_position_M M "-" "doc; $COPYPROTECT; ${CPLIST}_POSITION \"Bo
     "COPYPROTECTPOSITION=BOTTOMRIGHT COPYPROTECTSTYLE=BOLD no:COPYPROTECTCOLOR setting:zdmCopyProtectPosi=32"
 row copy_protection_repeated_C C "-" "doc; $COPYPROTECT; ${CPLIST}_POSITION \"Top left\"; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_TILING on; press OK; press OK" \
     "COPYPROTECTREPEAT=ON no:COPYPROTECTPOSITION setting:zdmCopyProtectPosi=1"
+row copy_protection_spacing_too_wide_C C "-" "doc; $COPYPROTECT; type QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE \"0.90\"; show QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE; press OK; press OK" \
+    "COPYPROTECTSPACING=696 shown:QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE=0.58 setting:zdmCopyProtectLinePitch=696"
+row copy_protection_spacing_too_wide_M M "-" "doc; $COPYPROTECT; type QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE \"0.90\"; show QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE; press OK; press OK" \
+    "COPYPROTECTSPACING=696 shown:QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE=0.58 setting:zdmCopyProtectLinePitch=696"
 # The masking patterns' rows are drawn, without texts of their own: Dots, Lines, Waves, Checks.
 row copy_protection_pattern_C C "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN on; ${CPLIST}_PATTERN_TYPE 3; press OK; press OK" \
     "COPYPROTECTMASK=ON COPYPROTECTMASKTYPE=CHECKS setting:zdmCopyProtectTileMask=4"
