@@ -965,7 +965,7 @@ row colour_adjust_out_of_range_M M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS
     "BRIGHTNESS=50 setting:zdmBrightness=50"
 # "Custom paper size" chosen while the custom size is wider than long asks to swap them: Retry
 # swaps width and length and keeps the custom size (the job's 1693 x 2540 in 0.1 mm), Cancel
-# takes the model's default paper instead.
+# keeps the paper chosen before (the printer's Letter, or the A5 chosen).
 CUSTOM="$PAPER \"Custom paper size\""
 TOOWIDE="message=The+custom+paper+is+wider+than+it+is+long"
 row custom_wide_retry_C  C "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
@@ -973,7 +973,9 @@ row custom_wide_retry_C  C "-" "widecustom; doc; answer Retry; $CUSTOM; press OK
 row custom_wide_retry_M  M "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 setting:zdmPaperFreeSizeLength=12000"
 row custom_wide_cancel_C C "-" "widecustom; doc; answer Cancel; $CUSTOM; press OK" \
-    "PAPER=A4 no:CUSTOMWIDTH $TOOWIDE setting:zdmPaperFreeSizeWidth=12000"
+    "PAPER=LETTER no:CUSTOMWIDTH $TOOWIDE setting:zdmPaperFreeSizeWidth=12000"
+row custom_wide_cancel_a5_M M "-" "widecustom; doc; $PAPER $A5; answer Cancel; $CUSTOM; press OK" \
+    "PAPER=A5 no:CUSTOMWIDTH $TOOWIDE"
 # "Custom paper size" opens the dialog in which the size is typed, in the display unit (inches
 # on a fresh printer, millimetres after "mm"), with the bypass tray, the only one that takes a
 # custom size, and the way the sheet is fed. OK keeps what was typed, and the job carries it in
@@ -1019,12 +1021,14 @@ row custom_landscape_M   M "-" "doc; landscape; $CUSTOM; $WIDTH \"6.00\"; $LENGT
 row custom_landscape_long_C C "-" "doc; landscape; $CUSTOM; $WIDTH \"8.50\"; $LENGTH \"14.00\"; press OK; press OK" \
     "PAPER=CUSTOM ORIENTATION=LANDSCAPE CUSTOMWIDTH=3556 CUSTOMLENGTH=2159 landscape setting:zdmPaperFreeSizeLength=16800"
 # A size typed wider than long is pointed out when the dialog's OK is pressed: Retry swaps the
-# two, Cancel takes the model's default paper instead; either way the dialog stays open
-# until its OK is pressed again.
+# two and the dialog stays open until its OK is pressed again; Cancel leaves the size as typed in
+# the open dialog, whose OK asks again and whose own Cancel keeps the paper chosen before.
 row custom_typed_wide_retry_C C "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Retry; press OK; press OK; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=2032 CUSTOMLENGTH=2540 $TOOWIDE"
-row custom_typed_wide_cancel_M M "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Cancel; press OK; press OK; press OK" \
-    "PAPER=A4 no:CUSTOMWIDTH $TOOWIDE"
+row custom_typed_wide_cancel_M M "-" "doc; $PAPER $A5; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Cancel; press OK; show QXD_IDC_FREE_EDIT_WIDTH1; answer Cancel; press OK; press Cancel; press OK" \
+    "PAPER=A5 no:CUSTOMWIDTH $TOOWIDE shown:QXD_IDC_FREE_EDIT_WIDTH1=8.50"
+row custom_typed_wide_cancel_C C "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Cancel; press OK; answer Cancel; press OK; press Cancel; press OK" \
+    "PAPER=LETTER no:CUSTOMWIDTH $TOOWIDE"
 # The Initial settings' custom paper sizes: a size named and sized in its dialog and kept with
 # OK is offered by the paper list under its name, and a job printed on it carries the custom
 # paper lines of that size (6.5 x 11 inch is 1651 x 2794 in 0.1 mm) and takes the tray the size
@@ -1270,12 +1274,12 @@ row punch_custom_C       C "-" "finisher; doc; $PUNCH; $PAPER \"Custom paper siz
     "PAPER=CUSTOM $PUNCHOFF said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+disabled,+unchecked"
 # The stored custom size wider than long, chosen while punching is ticked: one question names
 # both. Retry keeps the custom size with its sides swapped and turns punching off; Cancel
-# prints on the default paper, punched.
+# keeps the paper chosen before, punched.
 WIDEPUNCHED="message=The+custom+paper+is+wider+than+it+is+long,+and+a+custom+size+cannot+be+punched"
 row punch_custom_wide_retry_C C "-" "finisher; widecustom; doc; $PUNCH; answer Retry; $CUSTOM; page QXD_IDD_FINISH; show QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 PUNCH=NONE setting:zdmFuncSelectPunch=0 $WIDEPUNCHED said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+disabled,+unchecked"
 row punch_custom_wide_cancel_C C "-" "finisher; widecustom; doc; $PUNCH; answer Cancel; $CUSTOM; page QXD_IDD_FINISH; show QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
-    "PAPER=A4 PUNCH=LEFT no:CUSTOMWIDTH $WIDEPUNCHED said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+enabled,+checked"
+    "PAPER=LETTER PUNCH=LEFT no:CUSTOMWIDTH $WIDEPUNCHED said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+enabled,+checked"
 row duplex_film_told_C   C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Transparency\"; page QXD_IDD_EDIT; press OK" \
     "MEDIATYPE=TRANSPARENCY $DUPLEXOFF"
 row duplex_film_told_M   M "-" "doc; $DUPLEX; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_MEDIATYPE \"Transparency\"; page QXD_IDD_EDIT; press OK" \
