@@ -1109,10 +1109,11 @@ row output_other_than_tray_kept_M M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS \"Letter 
 # brings it as the paper, and the output size goes back to the paper's.
 row output_tray_paper_C  C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS \"Executive (7.25 x 10.5 in)\"; press OK; doc; $OUTSIZE \"A4 (210 x 297 mm)\"; $TRAY \"Tray 2\"; press OK" \
     "PAPER=EXECUTIVE MEDIASOURCE=TRAY2 no:OUTPAPER $TRAYASKS"
-# A cassette holds the paper type the device sheet gives it, as it holds its paper: choosing it,
-# or another paper type while it is chosen, asks whether to print on the tray's paper type (OK)
-# or to keep the paper type and the tray chosen before (Cancel). The job never names a cassette
-# with a paper type it does not hold. Thick paper feeds from the bypass tray only: no cassette
+# A cassette holds the paper type the device sheet gives it, as it holds its paper: choosing it
+# asks whether to print on the tray's paper type (OK) or to keep the paper type and the tray
+# chosen before (Cancel); another paper type chosen while it is chosen asks whether to print on
+# that paper type from a tray that holds it (OK: automatic tray selection) or to keep the tray
+# and its paper type (Cancel). The job never names a cassette with a paper type it does not hold. Thick paper feeds from the bypass tray only: no cassette
 # is offered it, the bypass tray is.
 TRAYMEDIA="choose QXD_IDC_OPTION_CHOICE_PAPERMEDIA"
 A4='"A4 (210 x 297 mm)"'
@@ -1129,7 +1130,9 @@ row tray_paper_media_C   C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Letterhead\"
 row tray_paper_media_kept_M M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Bond paper\"; press OK; doc; answer Cancel; $TRAY \"Tray 1\"; press OK" \
     "PAPER=LETTER MEDIASOURCE=AUTO MEDIATYPE=PLAIN $BOTHASK"
 row media_other_than_tray_M M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $PAPER $A4; $TRAY \"Tray 1\"; $MEDIA \"Recycled paper\"; press OK" \
-    "MEDIASOURCE=TRAY1 MEDIATYPE=LETTERHEAD $MEDIAASKS"
+    "MEDIASOURCE=AUTO MEDIATYPE=RECYCLED $MEDIAASKS message=print+on+the+paper+type+chosen"
+row media_other_than_tray_C C "-" "doc; $PAPER $A4; $TRAY \"Tray 2\"; answer OK; $MEDIA \"Recycled paper\"; press OK" \
+    "MEDIASOURCE=AUTO MEDIATYPE=RECYCLED $MEDIAASKS message=print+on+the+paper+type+chosen"
 row media_other_than_tray_kept_C C "-" "doc; $PAPER $A4; $TRAY \"Tray 1\"; answer Cancel; $MEDIA \"Recycled paper\"; press OK" \
     "MEDIASOURCE=TRAY1 MEDIATYPE=PLAIN $MEDIAASKS"
 row tray_thick_C         C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Thick paper\"" "refused=has+no+item+\"Thick+paper\""
