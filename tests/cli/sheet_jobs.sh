@@ -305,6 +305,12 @@ row margin_dialog_cancel_C C "-" "doc; $MARGIN; $MARGINS; type QXD_IDC_MARGIN_ED
     "no:SHIFTX no:SIMPLEXBINDING setting:zdmShiftMarginX=0"
 row margin_off_M         M "-" "doc; $MARGIN; type QXD_IDC_EDIT_EDIT_MARGIN \"0.2\"; check QXD_IDC_FINISH_CHOICE_MARGIN off; press OK" \
     "no:SHIFTX no:SIMPLEXBINDING same-job"
+# A length typed beyond its range is held at the range's end, which the box shows at once and
+# the job prints (a 9-inch shift is 1.96 in, 1176 dots; a spacing of 0.90 in is 0.58 in).
+row margin_too_long_C    C "-" "doc; $MARGIN; type QXD_IDC_EDIT_EDIT_MARGIN \"99\"; show QXD_IDC_EDIT_EDIT_MARGIN; press OK" \
+    "SHIFTX=1176 shown:QXD_IDC_EDIT_EDIT_MARGIN=1.96 setting:zdmShiftMarginX=2352"
+row margin_too_long_M    M "-" "doc; $MARGIN; type QXD_IDC_EDIT_EDIT_MARGIN \"99\"; show QXD_IDC_EDIT_EDIT_MARGIN; press OK" \
+    "SHIFTX=1176 shown:QXD_IDC_EDIT_EDIT_MARGIN=1.96 setting:zdmShiftMarginX=2352"
 # The margin dialog's "Unit..." opens the unit dialog (3513 millimetres, 3514 inches): a length
 # typed after millimetres were accepted is read in millimetres (12.7 mm, half an inch: 300
 # dots); after a cancelled choice it is still read in the unit the sheet opened in (inches).
@@ -522,19 +528,20 @@ row feed_unit_C          C "-" "$FEEDUNIT; doc; $TRAY \"Tray 3\"; press OK" "MED
 row feed_unit_M          M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; press OK" "MEDIASOURCE=TRAY2"
 row no_feed_unit_C       C "-" "doc; $TRAY \"Tray 3\"; press OK" "refused=Tray+3"
 # The Options page's Defaults puts back what a new printer has: every option the page installed
-# taken out again, the model's memory, and each tray's paper, paper type, orientation and lock
+# taken out again, the model's memory, and each tray's paper (Letter, the printer's paper where it
+# was set up), paper type, orientation and lock
 # (here tray 2's and one more tray's paper, changed first); the job is that of the stored settings.
 OPTIONPAGE="open device; page QXD_IDD_DIALOG_OPTION"
 OPTIONCHOICE="choose QXD_IDC_OPTION_CHOICE_OPTION"
 TRAYCHANGES="choose QXD_IDC_OPTION_CHOICE_TOTALRAM \"64 MB\"; choose QXD_IDC_OPTION_CHOICE_SOURCE \"Tray 2\"; choose QXD_IDC_OPTION_CHOICE_PAPERSIZE 1; choose QXD_IDC_OPTION_CHOICE_PAPERMEDIA 3; check 2175 on; check QXD_IDC_OPTION_CHOICE_TRAYLOCK on"
 OPTIONDEFAULTS="click QXD_IDC_OPTION_BUTTON_DEFAULT; press OK"
 FRESHOPTIONS="data:1Step=hex(3):00000000 data:1StepNum=hex(3):00000000 data:HDD=hex(3):00000000 stored same-job"
-FRESHTRAY2="data:Tray2Paper=hex(3):0900 data:Tray2Media=hex(3):0100 data:Tray2Orient=hex(3):00000000 data:Tray2Lock=hex(3):00000000"
+FRESHTRAY2="data:Tray2Paper=hex(3):0100 data:Tray2Media=hex(3):0100 data:Tray2Orient=hex(3):00000000 data:Tray2Lock=hex(3):00000000"
 row option_defaults_C    C "-" "$OPTIONPAGE; $OPTIONCHOICE 0; $OPTIONCHOICE 1; $OPTIONCHOICE 3; $OPTIONCHOICE 4; $TRAYCHANGES; choose QXD_IDC_OPTION_CHOICE_SOURCE \"Bypass tray\"; choose QXD_IDC_OPTION_CHOICE_PAPERSIZE 1; $OPTIONDEFAULTS" \
-    "data:RAM=hex(3):00010000 data:MailBox2=hex(3):00000000 data:Duplex=hex(3):00000000 data:Tray3Field=hex(3):00000000 data:MultiPaper=hex(3):0900 $FRESHTRAY2 $FRESHOPTIONS"
+    "data:RAM=hex(3):00010000 data:MailBox2=hex(3):00000000 data:Duplex=hex(3):00000000 data:Tray3Field=hex(3):00000000 data:MultiPaper=hex(3):0100 $FRESHTRAY2 $FRESHOPTIONS"
 row option_defaults_finisher_C C "-" "$OPTIONPAGE; $OPTIONCHOICE 2; $OPTIONDEFAULTS" "data:Fin500=hex(3):00000000 stored same-job"
 row option_defaults_M    M "-" "$OPTIONPAGE; $OPTIONCHOICE 0; $OPTIONCHOICE 1; $TRAYCHANGES; choose QXD_IDC_OPTION_CHOICE_SOURCE \"Tray 1\"; choose QXD_IDC_OPTION_CHOICE_PAPERSIZE 1; $OPTIONDEFAULTS" \
-    "data:RAM=hex(3):80000000 data:Tray1Paper=hex(3):0900 data:Tray2Field=hex(3):00000000 $FRESHTRAY2 $FRESHOPTIONS"
+    "data:RAM=hex(3):80000000 data:Tray1Paper=hex(3):0100 data:Tray2Field=hex(3):00000000 $FRESHTRAY2 $FRESHOPTIONS"
 # The mailbox and the finisher cannot be installed together: ticking one while the other is
 # installed takes the other out, as the options' rule says, without a question.
 row mailbox_over_finisher_C C "-" "$OPTIONPAGE; $OPTIONCHOICE 2; $OPTIONCHOICE 1; press OK" \
@@ -781,10 +788,13 @@ row auto_tray_M          M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS $A5; press OK; doc
 row auto_tray_locked_C   C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; check QXD_IDC_OPTION_CHOICE_TRAYLOCK on; press OK; doc; $PAPER $A5; press OK" \
     "PAPER=A5 MEDIASOURCE=AUTO"
 row auto_tray_shared_C   C "-" "doc; $PAPER \"A4 (210 x 297 mm)\"; press OK" "PAPER=A4 MEDIASOURCE=AUTO"
-# (The trays hold the model's A4 until the device sheet says otherwise, on a Letter printer too:
-# the tray chosen brings its A4, not the A5 of the cancelled device sheet.)
+# (The trays of a printer set up in a Letter country hold Letter until the device sheet says
+# otherwise: the tray chosen holds the document's Letter, not the A5 of the cancelled device
+# sheet, and nothing is asked.)
 row tray_paper_cancelled_C C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; press Cancel; doc; $TRAY \"Tray 2\"; press OK" \
-    "PAPER=A4 MEDIASOURCE=TRAY2"
+    "PAPER=LETTER MEDIASOURCE=TRAY2 setting:dmPaperSize=1"
+row tray_letter_desktop_C C "-" "doc; $TRAY \"Tray 1\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 data:Tray1Paper=hex(3):0100 data:Tray2Paper=hex(3):0100"
+row tray_letter_desktop_M M "-" "doc; $TRAY \"Tray 1\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 data:Tray1Paper=hex(3):0100 data:MultiPaper=hex(3):0100"
 # A new text stamp made in its dialog is added to the list, chosen and printed with its fields.
 NEWSTAMP="$STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"PRIVATE\""
 row new_stamp_M          M "-" "doc; $NEWSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_ANGLE \"15\"; press OK; press OK" \
@@ -829,6 +839,10 @@ row copy_protection_position_M M "-" "doc; $COPYPROTECT; ${CPLIST}_POSITION \"Bo
     "COPYPROTECTPOSITION=BOTTOMRIGHT COPYPROTECTSTYLE=BOLD no:COPYPROTECTCOLOR setting:zdmCopyProtectPosi=32"
 row copy_protection_repeated_C C "-" "doc; $COPYPROTECT; ${CPLIST}_POSITION \"Top left\"; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_TILING on; press OK; press OK" \
     "COPYPROTECTREPEAT=ON no:COPYPROTECTPOSITION setting:zdmCopyProtectPosi=1"
+row copy_protection_spacing_too_wide_C C "-" "doc; $COPYPROTECT; type QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE \"0.90\"; show QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE; press OK; press OK" \
+    "COPYPROTECTSPACING=696 shown:QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE=0.58 setting:zdmCopyProtectLinePitch=696"
+row copy_protection_spacing_too_wide_M M "-" "doc; $COPYPROTECT; type QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE \"0.90\"; show QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE; press OK; press OK" \
+    "COPYPROTECTSPACING=696 shown:QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE=0.58 setting:zdmCopyProtectLinePitch=696"
 # The masking patterns' rows are drawn, without texts of their own: Dots, Lines, Waves, Checks.
 row copy_protection_pattern_C C "-" "doc; $COPYPROTECT; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN on; ${CPLIST}_PATTERN_TYPE 3; press OK; press OK" \
     "COPYPROTECTMASK=ON COPYPROTECTMASKTYPE=CHECKS setting:zdmCopyProtectTileMask=4"
@@ -952,7 +966,7 @@ row colour_adjust_out_of_range_M M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS
     "BRIGHTNESS=50 setting:zdmBrightness=50"
 # "Custom paper size" chosen while the custom size is wider than long asks to swap them: Retry
 # swaps width and length and keeps the custom size (the job's 1693 x 2540 in 0.1 mm), Cancel
-# takes the model's default paper instead.
+# keeps the paper chosen before (the printer's Letter, or the A5 chosen).
 CUSTOM="$PAPER \"Custom paper size\""
 TOOWIDE="message=The+custom+paper+is+wider+than+it+is+long"
 row custom_wide_retry_C  C "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
@@ -960,7 +974,9 @@ row custom_wide_retry_C  C "-" "widecustom; doc; answer Retry; $CUSTOM; press OK
 row custom_wide_retry_M  M "-" "widecustom; doc; answer Retry; $CUSTOM; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 setting:zdmPaperFreeSizeLength=12000"
 row custom_wide_cancel_C C "-" "widecustom; doc; answer Cancel; $CUSTOM; press OK" \
-    "PAPER=A4 no:CUSTOMWIDTH $TOOWIDE setting:zdmPaperFreeSizeWidth=12000"
+    "PAPER=LETTER no:CUSTOMWIDTH $TOOWIDE setting:zdmPaperFreeSizeWidth=12000"
+row custom_wide_cancel_a5_M M "-" "widecustom; doc; $PAPER $A5; answer Cancel; $CUSTOM; press OK" \
+    "PAPER=A5 no:CUSTOMWIDTH $TOOWIDE"
 # "Custom paper size" opens the dialog in which the size is typed, in the display unit (inches
 # on a fresh printer, millimetres after "mm"), with the bypass tray, the only one that takes a
 # custom size, and the way the sheet is fed. OK keeps what was typed, and the job carries it in
@@ -1006,12 +1022,14 @@ row custom_landscape_M   M "-" "doc; landscape; $CUSTOM; $WIDTH \"6.00\"; $LENGT
 row custom_landscape_long_C C "-" "doc; landscape; $CUSTOM; $WIDTH \"8.50\"; $LENGTH \"14.00\"; press OK; press OK" \
     "PAPER=CUSTOM ORIENTATION=LANDSCAPE CUSTOMWIDTH=3556 CUSTOMLENGTH=2159 landscape setting:zdmPaperFreeSizeLength=16800"
 # A size typed wider than long is pointed out when the dialog's OK is pressed: Retry swaps the
-# two, Cancel takes the model's default paper instead; either way the dialog stays open
-# until its OK is pressed again.
+# two and the dialog stays open until its OK is pressed again; Cancel leaves the size as typed in
+# the open dialog, whose OK asks again and whose own Cancel keeps the paper chosen before.
 row custom_typed_wide_retry_C C "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Retry; press OK; press OK; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=2032 CUSTOMLENGTH=2540 $TOOWIDE"
-row custom_typed_wide_cancel_M M "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Cancel; press OK; press OK; press OK" \
-    "PAPER=A4 no:CUSTOMWIDTH $TOOWIDE"
+row custom_typed_wide_cancel_M M "-" "doc; $PAPER $A5; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Cancel; press OK; show QXD_IDC_FREE_EDIT_WIDTH1; answer Cancel; press OK; press Cancel; press OK" \
+    "PAPER=A5 no:CUSTOMWIDTH $TOOWIDE shown:QXD_IDC_FREE_EDIT_WIDTH1=8.50"
+row custom_typed_wide_cancel_C C "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Cancel; press OK; answer Cancel; press OK; press Cancel; press OK" \
+    "PAPER=LETTER no:CUSTOMWIDTH $TOOWIDE"
 # The Initial settings' custom paper sizes: a size named and sized in its dialog and kept with
 # OK is offered by the paper list under its slot's caption, and a job printed on it carries the custom
 # paper lines of that size (6.5 x 11 inch is 1651 x 2794 in 0.1 mm) and takes the tray the size
@@ -1078,8 +1096,8 @@ row slip_sheet_blank_M   M "-" "doc; $SLIPS; press OK; press OK" "SLIPSHEET=ON S
 # asked. A tray whose paper (on the device sheet) is not the paper chosen asks whether to print
 # on the tray's paper (OK) or to keep the paper and the tray chosen before (Cancel).
 TRAYASKS="message=The+tray+chosen+holds+other+paper"
-# The tray of the rows below that start on the device sheet holds Letter, as a person of a
-# Letter country sets it there (the trays hold the model's A4 until then).
+# The tray of the rows below that start on the device sheet holds Letter, as the trays of a
+# printer set up in a Letter country do.
 row tray_other_paper_C   C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $PAPER $A3; $TRAY \"Tray 2\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY2 $TRAYASKS"
 row tray_other_paper_kept_C C "-" "doc; $PAPER $A3; answer Cancel; $TRAY \"Tray 2\"; press OK" "PAPER=A3 MEDIASOURCE=AUTO $TRAYASKS"
 row tray_other_paper_M   M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $PAPER $A5; $TRAY \"Tray 1\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
@@ -1097,28 +1115,31 @@ row output_other_than_tray_kept_M M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS \"Letter 
 # brings it as the paper, and the output size goes back to the paper's.
 row output_tray_paper_C  C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS \"Executive (7.25 x 10.5 in)\"; press OK; doc; $OUTSIZE \"A4 (210 x 297 mm)\"; $TRAY \"Tray 2\"; press OK" \
     "PAPER=EXECUTIVE MEDIASOURCE=TRAY2 no:OUTPAPER $TRAYASKS"
-# A cassette holds the paper type the device sheet gives it, as it holds its paper: choosing it,
-# or another paper type while it is chosen, asks whether to print on the tray's paper type (OK)
-# or to keep the paper type and the tray chosen before (Cancel). The job never names a cassette
-# with a paper type it does not hold. Thick paper feeds from the bypass tray only: no cassette
+# A cassette holds the paper type the device sheet gives it, as it holds its paper: choosing it
+# asks whether to print on the tray's paper type (OK) or to keep the paper type and the tray
+# chosen before (Cancel); another paper type chosen while it is chosen asks whether to print on
+# that paper type from a tray that holds it (OK: automatic tray selection) or to keep the tray
+# and its paper type (Cancel). The job never names a cassette with a paper type it does not hold. Thick paper feeds from the bypass tray only: no cassette
 # is offered it, the bypass tray is.
 TRAYMEDIA="choose QXD_IDC_OPTION_CHOICE_PAPERMEDIA"
 A4='"A4 (210 x 297 mm)"'
 MEDIAASKS="message=The+tray+chosen+holds+another+paper+type"
 BOTHASK="message=The+tray+chosen+holds+another+paper+size+and+another+paper+type"
-row tray_media_C         C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Recycled paper\"; press OK; doc; $PAPER $A4; $TRAY \"Tray 2\"; press OK" \
-    "PAPER=A4 MEDIASOURCE=TRAY2 MEDIATYPE=RECYCLED $MEDIAASKS"
-row tray_media_M         M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $PAPER $A4; $TRAY \"Tray 1\"; press OK" \
-    "PAPER=A4 MEDIASOURCE=TRAY1 MEDIATYPE=LETTERHEAD $MEDIAASKS"
-row tray_media_kept_C    C "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Colour paper\"; press OK; doc; $PAPER $A4; answer Cancel; $TRAY \"Tray 1\"; press OK" \
-    "PAPER=A4 MEDIASOURCE=AUTO MEDIATYPE=PLAIN $MEDIAASKS"
-row tray_paper_media_C   C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $TRAY \"Tray 2\"; press OK" \
+row tray_media_C         C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Recycled paper\"; press OK; doc; $TRAY \"Tray 2\"; press OK" \
+    "PAPER=LETTER MEDIASOURCE=TRAY2 MEDIATYPE=RECYCLED $MEDIAASKS"
+row tray_media_M         M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $TRAY \"Tray 1\"; press OK" \
+    "PAPER=LETTER MEDIASOURCE=TRAY1 MEDIATYPE=LETTERHEAD $MEDIAASKS"
+row tray_media_kept_C    C "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Colour paper\"; press OK; doc; answer Cancel; $TRAY \"Tray 1\"; press OK" \
+    "PAPER=LETTER MEDIASOURCE=AUTO MEDIATYPE=PLAIN $MEDIAASKS"
+row tray_paper_media_C   C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A4; $TRAYMEDIA \"Letterhead\"; press OK; doc; $TRAY \"Tray 2\"; press OK" \
     "PAPER=A4 MEDIASOURCE=TRAY2 MEDIATYPE=LETTERHEAD $BOTHASK"
-row tray_paper_media_kept_M M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Bond paper\"; press OK; doc; answer Cancel; $TRAY \"Tray 1\"; press OK" \
+row tray_paper_media_kept_M M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS $A4; $TRAYMEDIA \"Bond paper\"; press OK; doc; answer Cancel; $TRAY \"Tray 1\"; press OK" \
     "PAPER=LETTER MEDIASOURCE=AUTO MEDIATYPE=PLAIN $BOTHASK"
-row media_other_than_tray_M M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $PAPER $A4; $TRAY \"Tray 1\"; $MEDIA \"Recycled paper\"; press OK" \
-    "MEDIASOURCE=TRAY1 MEDIATYPE=LETTERHEAD $MEDIAASKS"
-row media_other_than_tray_kept_C C "-" "doc; $PAPER $A4; $TRAY \"Tray 1\"; answer Cancel; $MEDIA \"Recycled paper\"; press OK" \
+row media_other_than_tray_M M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $TRAY \"Tray 1\"; $MEDIA \"Recycled paper\"; press OK" \
+    "MEDIASOURCE=AUTO MEDIATYPE=RECYCLED $MEDIAASKS message=print+on+the+paper+type+chosen"
+row media_other_than_tray_C C "-" "doc; $TRAY \"Tray 2\"; $MEDIA \"Recycled paper\"; press OK" \
+    "MEDIASOURCE=AUTO MEDIATYPE=RECYCLED $MEDIAASKS message=print+on+the+paper+type+chosen"
+row media_other_than_tray_kept_C C "-" "doc; $TRAY \"Tray 1\"; answer Cancel; $MEDIA \"Recycled paper\"; press OK" \
     "MEDIASOURCE=TRAY1 MEDIATYPE=PLAIN $MEDIAASKS"
 row tray_thick_C         C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Thick paper\"" "refused=has+no+item+\"Thick+paper\""
 row tray_thick_M         M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Thick paper\"" "refused=has+no+item+\"Thick+paper\""
@@ -1245,9 +1266,9 @@ row tray2_auto_a5_M      M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; $TRAY \"Auto t
     "PAPER=A5 MEDIASOURCE=AUTO"
 TRAYBRINGS="message=The+tray+chosen+holds+other+paper"
 row tray_brings_output_C C "-" "doc; $PAPER \"Legal (8.5 x 14 in)\"; $OUTSIZE $A5; answer OK; $TRAY \"Tray 1\"; press OK" \
-    "OUTPAPER=A4 PAPER=LEGAL MEDIASOURCE=TRAY1 $TRAYBRINGS"
+    "OUTPAPER=LETTER PAPER=LEGAL MEDIASOURCE=TRAY1 $TRAYBRINGS"
 row tray_brings_output_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE \"Legal (8.5 x 14 in)\"; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; answer OK; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 1\"; press OK" \
-    "OUTPAPER=A4 PAPER=LEGAL MEDIASOURCE=TRAY1 $TRAYBRINGS"
+    "OUTPAPER=LETTER PAPER=LEGAL MEDIASOURCE=TRAY1 $TRAYBRINGS"
 # A box that a choice greys while it is ticked goes off, and the message of that choice says so
 # and why. Punching takes A4,
 # Letter and A3 sheets: A5 paper, or an A5 output size, turns it off. Transparencies turn
@@ -1262,12 +1283,12 @@ row punch_custom_C       C "-" "finisher; doc; $PUNCH; $PAPER \"Custom paper siz
     "PAPER=CUSTOM $PUNCHOFF said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+disabled,+unchecked"
 # The stored custom size wider than long, chosen while punching is ticked: one question names
 # both. Retry keeps the custom size with its sides swapped and turns punching off; Cancel
-# prints on the default paper, punched.
+# keeps the paper chosen before, punched.
 WIDEPUNCHED="message=The+custom+paper+is+wider+than+it+is+long,+and+a+custom+size+cannot+be+punched"
 row punch_custom_wide_retry_C C "-" "finisher; widecustom; doc; $PUNCH; answer Retry; $CUSTOM; page QXD_IDD_FINISH; show QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1693 CUSTOMLENGTH=2540 PUNCH=NONE setting:zdmFuncSelectPunch=0 $WIDEPUNCHED said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+disabled,+unchecked"
 row punch_custom_wide_cancel_C C "-" "finisher; widecustom; doc; $PUNCH; answer Cancel; $CUSTOM; page QXD_IDD_FINISH; show QXD_IDC_FINISH_CHOICE_PUNCH; press OK" \
-    "PAPER=A4 PUNCH=LEFT no:CUSTOMWIDTH $WIDEPUNCHED said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+enabled,+checked"
+    "PAPER=LETTER PUNCH=LEFT no:CUSTOMWIDTH $WIDEPUNCHED said:QXD_IDC_FINISH_CHOICE_PUNCH+(3400):+Button+\"Punch\",+visible,+enabled,+checked"
 row duplex_film_told_C   C "-" "$DUPLEXUNIT; doc; $DUPLEX; $MEDIA \"Transparency\"; page QXD_IDD_EDIT; press OK" \
     "MEDIATYPE=TRANSPARENCY $DUPLEXOFF"
 row duplex_film_told_M   M "-" "doc; $DUPLEX; page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_MEDIATYPE \"Transparency\"; page QXD_IDD_EDIT; press OK" \

@@ -440,9 +440,10 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
         } else {
             value = UiParseDecimal(text.c_str(), range.scale, ctx);
         }
-        // A number is held within the model's range and within what its field can store: the
-        // device mode's checks would otherwise print another number than the box shows (1000
-        // copies typed print one copy), and a number beyond the field would wrap.
+        // A number or a length is held within the model's range and within what its field can
+        // store: the device mode's checks would otherwise print another value than the box
+        // shows (1000 copies typed print one copy, a margin of 9 inches none at all), and a
+        // value beyond the field would wrap.
         long long low = 0, high = 0;
         FieldLimits(d, &low, &high);
         if (!length && range.hasLimits) {
@@ -452,6 +453,16 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
         if (low <= high) {
             if (value < low) value = static_cast<LONG>(low);
             if (value > high) value = static_cast<LONG>(high);
+        }
+        if (length && range.hasLimits && !CustomSizePage(page)) {
+            // A length is held at the end of the range the box offers in display units, so that
+            // the length kept is the one the box then shows (the custom-size dialogs hold
+            // theirs after the change cycle, by their tray's range).
+            LONG lowShown = INT_MIN, highShown = INT_MAX;
+            CfgGetControlRange(ctx, entry, &lowShown, &highShown);
+            const LONG shown = CfgMasterToDisplayUnits(ctx, 0, value);
+            if (shown < lowShown) value = CfgDisplayToMasterUnits(ctx, 0, lowShown);
+            else if (shown > highShown) value = CfgDisplayToMasterUnits(ctx, 0, highShown);
         }
         UiControlValueEvent leave{entry, 0};
         CfgDispatchEvent(ctx, kEventNumericLeaveValue, &leave);
