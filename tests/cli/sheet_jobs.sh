@@ -856,6 +856,12 @@ row copy_protection_defaults_C C "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Cyan\
     "COPYPROTECT=ON no:COPYPROTECTCOLOR no:COPYGUARD setting:zdmCopyProtectColor=0"
 row header_footer_defaults_M M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_PAGE on; click QXD_IDC_MARGIN_BUTTON_DEFAULT; press OK; press OK" \
     "no:HEADERPAGE setting:zdmHFFuncSelectPage=0"
+# The header and footer are set under the binding margin: with the margin unticked (its dialog
+# grey) none of them is printed, though the dialog keeps what was chosen in it.
+row header_margin_off_C  C "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_DATE on; check QXD_IDC_HF_CHOICE_STR on; type QXD_IDC_HF_EDIT_SIZE \"12\"; press OK; check QXD_IDC_FINISH_CHOICE_MARGIN off; press OK" \
+    "no:HEADERDATE no:HEADERTEXT no:HEADERSIZE no:HEADERFONT setting:zdmHFFuncSelectDate=1"
+row header_margin_off_M  M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_PAGE on; press OK; check QXD_IDC_FINISH_CHOICE_MARGIN off; press OK" \
+    "no:HEADERPAGE no:HEADERPAGEPOSITION no:HEADERFONT setting:zdmHFFuncSelectPage=1"
 # A new text stamp whose text is left blank is taken as it is: OK closes its dialog.
 row new_stamp_no_text_C  C "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; press OK; press OK" \
     "setting:zdmWmID=5"
