@@ -218,7 +218,7 @@ row secure_long_pin_M    M "-" "doc; $LOCKED; $LONGPIN; press OK" \
 PTDEFAULTS="type QXD_IDC_PRINTTYPE_EDIT_USERID \"abc\"; click QXD_IDC_PRINTTYPE_BUTTON_DEFAULT"
 row printtype_defaults_C C "-" "doc; $LOCKED; $PTDEFAULTS; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" no:USERNAME"
-row printtype_defaults_M M "-" "doc; $SAMPLE; click QXD_IDC_PRESET_BUTTON_PRINTTYPE; $PTDEFAULTS; press OK; press OK" \
+row printtype_defaults_M M "-" "doc; answer OK; $SAMPLE; click QXD_IDC_PRESET_BUTTON_PRINTTYPE; $PTDEFAULTS; press OK; press OK" \
     "JOBTYPE=PROOF no:USERNAME"
 # Cancel changes nothing; OK without a change commits the stored settings as they are; the
 # document sheet never changes the stored settings.
@@ -229,8 +229,9 @@ row ok_unchanged_M       M "-" "doc; press OK" "committed same-job stored"
 row document_only_C      C "-" "$DUPLEXUNIT; doc; $PAPER $A3; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A3 DUPLEX=ON COPIES=2 stored"
 row document_only_M      M "-" "doc; $PAPER $A5; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A5 DUPLEX=ON COPIES=2 stored"
 row sample_C             C "-" "doc; answer OK; $SAMPLE; press OK" \
-    "JOBTYPE=PROOF message=Sample stored"
-row sample_M             M "-" "doc; $SAMPLE; press OK" "JOBTYPE=PROOF stored"
+    "JOBTYPE=PROOF COPIES=2 message=Sample stored"
+row sample_M             M "-" "doc; answer OK; $SAMPLE; press OK" \
+    "JOBTYPE=PROOF COPIES=2 message=Sample stored"
 # A job of a new printer's stored settings, printed without any sheet, sorts as they say.
 row plain_sorted_C       C "-" "" "COPIES=1 COLLATE=ON SORTMODE=STANDARD same-job stored"
 row plain_sorted_M       M "-" "" "COPIES=1 COLLATE=ON same-job stored"
