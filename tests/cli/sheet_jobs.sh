@@ -568,9 +568,18 @@ row output_size_M        M "-" "doc; $OUTSIZE \"A5 (148 x 210 mm)\"; press OK" "
 FIT="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on; choose QXD_IDC_BASIC_CHOICE_SCALE_TYPE 1"
 row scale_fit_C          C "-" "doc; $FIT; press OK" "SCALE=FIT setting:zdmScaleType=2"
 row scale_fit_M          M "-" "doc; $FIT; press OK" "SCALE=FIT setting:zdmScaleType=2"
+# The preset page shows the zoom's boxes by the kind the Basic page chose: the scale for a plain
+# zoom, width and height for the kind that scales them apart (the scale box is the width box).
+APART="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on; choose QXD_IDC_BASIC_CHOICE_SCALE_TYPE 2"
 HEIGHT="page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_SCALE_V"
-row scale_height_C       C "-" "doc; $HEIGHT \"80\"; press OK" "SCALE=XY ZOOM=100 ZOOMV=80 setting:zdmScaleType=3"
-row scale_height_M       M "-" "doc; $HEIGHT \"150\"; press OK" "SCALE=XY ZOOM=100 ZOOMV=150 setting:zdmScaleType=3"
+row scale_height_C       C "-" "doc; $APART; $HEIGHT \"80\"; press OK" "SCALE=XY ZOOM=100 ZOOMV=80 setting:zdmScaleType=3"
+row scale_height_M       M "-" "doc; $APART; $HEIGHT \"150\"; press OK" "SCALE=XY ZOOM=100 ZOOMV=150 setting:zdmScaleType=3"
+row scale_width_apart_C  C "-" "doc; $APART; page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_SCALE_H \"120\"; type QXD_IDC_PRESET_EDIT_SCALE_V \"80\"; type QXD_IDC_PRESET_EDIT_SCALE \"150\"" \
+    "refused='QXD_IDC_PRESET_EDIT_SCALE'+is+hidden"
+row scale_width_zoom_M   M "-" "doc; page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_SCALE_H \"120\"" \
+    "refused='QXD_IDC_PRESET_EDIT_SCALE_H'+is+hidden"
+row scale_apart_preset_M M "-" "doc; $APART; page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_SCALE_H \"120\"; type QXD_IDC_PRESET_EDIT_SCALE_V \"80\"; press OK" \
+    "SCALE=XY ZOOM=120 ZOOMV=80"
 # Separator sheets after every few copies.
 SEPARATOR="page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_SEPARATIONSHEET on; type QXD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE"
 row separator_C          C "-" "doc; $COPIES \"6\"; $SEPARATOR \"3\"; press OK" "COPIES=6 SEPARATOR=ON SEPARATORCYCLE=3 stored"
