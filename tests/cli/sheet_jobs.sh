@@ -328,6 +328,20 @@ row cover_dialog_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHO
     "COVER=ON COVERTRAY=TRAY1 stored"
 row cover_dialog_M       M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; press Cancel; press OK" \
     "COVER=ON COVERTRAY=TRAY1 COVERMEDIA=PLAIN setting:zdmCoverInputTray=1 setting:zdmCoverMediaType=1"
+# Covers and slip sheets keep the paper rules: thick paper comes from the bypass tray only (no
+# cassette is offered for it, nor it for a cassette) and is printed on one side.
+COVERDIALOG="doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER"
+SLIPDIALOG="doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MARKPAPER"
+row cover_thick_tray1_C  C "-" "$COVERDIALOG; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
+    "refused=has+no+item"
+row cover_thick_tray1_M  M "-" "$COVERDIALOG; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; choose QXD_IDC_COVER_CHOICE_TRAY \"Tray 1\"; press OK; press OK" \
+    "refused=has+no+item"
+row cover_thick_both_C   C "-" "$DUPLEXUNIT; $COVERDIALOG; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; click 3708; press OK; press OK" \
+    "refused='3708'+is+disabled"
+row cover_thick_bypass_M M "-" "$COVERDIALOG; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; click 3707; press OK; press OK" \
+    "COVER=ON COVERTRAY=BYPASS COVERMEDIA=THICK COVERPRINT=FRONT"
+row slip_thick_tray1_M   M "-" "$SLIPDIALOG; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
+    "refused=has+no+item"
 # The cover and slip-sheet dialogs' Defaults put their tray, paper type and print choice back.
 COVERDEFAULTS="click QXD_IDC_COVER_BUTTON_DEFAULT; press OK"
 row cover_dialog_defaults_C C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; click 3707; $COVERDEFAULTS; press OK" \
