@@ -1320,27 +1320,27 @@ row order_reversed_M     M "-" "doc; $ORDERKEPT; $ORDERREVERSED; press OK" \
     "OUTPUTORDER=REVERSE no:KEEPORDER message=The+page+order+cannot+be+kept+while+it+is+reversed setting:zdmExtOutputOrderly=0"
 row order_kept_grey_M    M "-" "doc; $ORDERREVERSED; $ORDERKEPT" "refused='QXD_IDC_OTHERS_CHOICE_ORDER'+is+disabled"
 # A locked print's password is 4 digits: one too short, or none, is the model's conflict at the
-# dialog's OK: its message, and the print type goes back to a normal print, which the sheet
-# shows and the job prints (the sheet and the job agree).
-NOPIN="message=Enter+a+password+for+the+locked+print"
-SHORTPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"12\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"12\"; press OK"
+# dialog's OK: its message says four digits are needed and the dialog stays open at the
+# password box, asking no confirmation of it. Typed in full, the job is a locked print; the
+# dialog cancelled instead takes the choice of a locked print back.
+NOPIN="message=A+locked+print+needs+a+password+(PIN)+of+four+digits"
+SHORTPIN="answer OK; type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"12\"; press OK; show QXD_IDC_PRINTTYPE_EDIT_PASSWORD"
 NORMALSHOWN="show QXD_IDC_PRESET_CHOICE_PRINTTYPE"
-row secure_short_pin_C   C "-" "doc; $LOCKED; $SHORTPIN; $NORMALSHOWN; press OK" \
+row secure_short_pin_C   C "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" $NOPIN shown:QXD_IDC_PRINTTYPE_EDIT_PASSWORD= stored"
+row secure_short_pin_M   M "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" $NOPIN shown:QXD_IDC_PRINTTYPE_EDIT_PASSWORD= stored"
+row secure_no_pin_C      C "-" "doc; $LOCKED; answer OK; press OK; press Cancel; $NORMALSHOWN; press OK" \
     "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
-row secure_short_pin_M   M "-" "doc; $LOCKED; $SHORTPIN; $NORMALSHOWN; press OK" \
+row secure_no_pin_M      M "-" "doc; $LOCKED; answer OK; press OK; press Cancel; $NORMALSHOWN; press OK" \
     "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
-row secure_no_pin_C      C "-" "doc; $LOCKED; press OK; $NORMALSHOWN; press OK" \
-    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
-row secure_no_pin_M      M "-" "doc; $LOCKED; press OK; $NORMALSHOWN; press OK" \
-    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
-# Letters are not taken by the password box; its confirmation takes what is typed: a password
-# typed with letters in both differs from its confirmation, which says so and empties the
-# password box; typed again in digits, it is confirmed and reaches the job.
-LETTERPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"a1b2c3d4\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"a1b2c3d4\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK; $PIN"
+# The password box and its confirmation both drop what is not a digit: the same keys typed in
+# both, letters among them, give the same password, confirmed, and it reaches the job.
+LETTERPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"a1b2c3d4\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"a1b2c3d4\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK"
 row secure_letters_pin_C C "-" "doc; $LOCKED; $LETTERPIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** message=The+passwords+do+not+match"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored"
 row secure_letters_pin_M M "-" "doc; $LOCKED; $LETTERPIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** message=The+passwords+do+not+match"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored"
 # Thick paper is printed on one side on both printers: with thick paper chosen the two-sided
 # box is grey; thick paper chosen while printing on both sides turns two-sided
 # printing off with a word, and the job says what the sheet shows.
