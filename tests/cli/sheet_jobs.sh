@@ -1092,13 +1092,13 @@ row greyscale_balance_left_out_C C "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION
 # printer's covers and slip sheets are plain paper from tray 1.
 COVERS="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER"
 SLIPS="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MARKPAPER"
-row cover_media_C        C "-" "doc; $COVERS; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
-    "COVER=ON COVERTRAY=TRAY1 COVERMEDIA=THICK no:SLIPSHEETMEDIA setting:zdmCoverMediaType=257 stored"
+row cover_media_C        C "-" "doc; $COVERS; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
+    "COVER=ON COVERTRAY=BYPASS COVERMEDIA=THICK no:SLIPSHEETMEDIA setting:zdmCoverMediaType=257 stored"
 row cover_media_plain_M  M "-" "doc; $COVERS; press OK; press OK" "COVER=ON COVERTRAY=TRAY1 COVERMEDIA=PLAIN stored"
 row slip_sheet_media_C   C "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Recycled paper\"; press OK; press OK" \
     "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=RECYCLED no:COVERMEDIA setting:zdmMPInputMediaType=260 stored"
-row slip_sheet_media_M   M "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
-    "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=THICK setting:zdmMPInputMediaType=257 stored"
+row slip_sheet_media_M   M "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
+    "SLIPSHEET=ON SLIPSHEETTRAY=BYPASS SLIPSHEETMEDIA=THICK setting:zdmMPInputMediaType=257 stored"
 # How a cover or a slip sheet prints (blank, or printed) reaches the job beside its tray.
 row cover_printed_C      C "-" "$DUPLEXUNIT; doc; $COVERS; check 3708 on; press OK; press OK" "COVER=ON COVERPRINT=BOTH no:SLIPSHEETPRINT"
 row cover_blank_M        M "-" "doc; $COVERS; press OK; press OK" "COVER=ON COVERPRINT=BLANK"
