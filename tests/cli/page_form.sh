@@ -12,7 +12,7 @@ WORK=$2
 SOURCE=$3
 . "$SOURCE/tests/cli/case_lib.sh"
 
-# The reference copier, whose job header carries the page form while page numbers are printed,
+# The reference copier, whose job header carries the page form while page numbers are printed
 # with its page-form node replaced: each form's own text names the form, so that it differs
 # from the words of every language.
 awk '
@@ -65,13 +65,14 @@ check() {
 [ "$(setting zdmHFPageForm)" = 1 ] || fail "zdmHFPageForm is $(setting zdmHFPageForm) on a new printer"
 [ "$(setting zdmHFFuncSelectPage)" = 0 ] || fail "page numbers are on on a new printer"
 check P 0 ""
-# Each stored value of zdmHFPageForm: "Page 1", "- 1 -", "P. 1", "1" and "1 page"; the first,
+# Page numbers, which are set under the binding margin, print while it is on. Each stored value
+# of zdmHFPageForm: "Page 1", "- 1 -", "P. 1", "1" and "1 page"; the first,
 # third and fifth have words of the printer's language, the others keep the model's text.
 while read -r value english german; do
     english=$(printf '%s' "$english" | tr '_' ' ')
     german=$(printf '%s' "$german" | tr '_' ' ')
     for printer in P G S; do
-        run 0 "" "$QSVL" settings "$printer" zdmHFFuncSelectPage=1 "zdmHFPageForm=$value"
+        run 0 "" "$QSVL" settings "$printer" zdmFuncSelectMargin=1 zdmHFFuncSelectPage=1 "zdmHFPageForm=$value"
     done
     [ "$(setting zdmHFPageForm)" = "$value" ] || fail "zdmHFPageForm is $(setting zdmHFPageForm), not $value"
     check P "$value" "$english"

@@ -219,7 +219,7 @@ row secure_long_pin_M    M "-" "doc; $LOCKED; $LONGPIN; press OK" \
 PTDEFAULTS="type QXD_IDC_PRINTTYPE_EDIT_USERID \"abc\"; click QXD_IDC_PRINTTYPE_BUTTON_DEFAULT"
 row printtype_defaults_C C "-" "doc; $LOCKED; $PTDEFAULTS; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" no:USERNAME"
-row printtype_defaults_M M "-" "doc; $SAMPLE; click QXD_IDC_PRESET_BUTTON_PRINTTYPE; $PTDEFAULTS; press OK; press OK" \
+row printtype_defaults_M M "-" "doc; answer OK; $SAMPLE; click QXD_IDC_PRESET_BUTTON_PRINTTYPE; $PTDEFAULTS; press OK; press OK" \
     "JOBTYPE=PROOF no:USERNAME"
 # Cancel changes nothing; OK without a change commits the stored settings as they are; the
 # document sheet never changes the stored settings.
@@ -230,8 +230,9 @@ row ok_unchanged_M       M "-" "doc; press OK" "committed same-job stored"
 row document_only_C      C "-" "$DUPLEXUNIT; doc; $PAPER $A3; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A3 DUPLEX=ON COPIES=2 stored"
 row document_only_M      M "-" "doc; $PAPER $A5; $DUPLEX; $COPIES \"2\"; press OK" "PAPER=A5 DUPLEX=ON COPIES=2 stored"
 row sample_C             C "-" "doc; answer OK; $SAMPLE; press OK" \
-    "JOBTYPE=PROOF message=Sample stored-with:zdmPrnMethod=2"
-row sample_M             M "-" "doc; $SAMPLE; press OK" "JOBTYPE=PROOF stored-with:zdmPrnMethod=2"
+    "JOBTYPE=PROOF COPIES=2 message=Sample stored-with:zdmPrnMethod=2"
+row sample_M             M "-" "doc; answer OK; $SAMPLE; press OK" \
+    "JOBTYPE=PROOF COPIES=2 message=Sample stored-with:zdmPrnMethod=2"
 # A job of a new printer's stored settings, printed without any sheet, sorts as they say.
 row plain_sorted_C       C "-" "" "COPIES=1 COLLATE=ON SORTMODE=STANDARD same-job stored"
 row plain_sorted_M       M "-" "" "COPIES=1 COLLATE=ON same-job stored"
@@ -334,6 +335,20 @@ row cover_dialog_C       C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHO
     "COVER=ON COVERTRAY=TRAY1 stored"
 row cover_dialog_M       M "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; press Cancel; press OK" \
     "COVER=ON COVERTRAY=TRAY1 COVERMEDIA=PLAIN setting:zdmCoverInputTray=1 setting:zdmCoverMediaType=1"
+# Covers and slip sheets keep the paper rules: thick paper comes from the bypass tray only (no
+# cassette is offered for it, nor it for a cassette) and is printed on one side.
+COVERDIALOG="doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER"
+SLIPDIALOG="doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MARKPAPER"
+row cover_thick_tray1_C  C "-" "$COVERDIALOG; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
+    "refused=has+no+item"
+row cover_thick_tray1_M  M "-" "$COVERDIALOG; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; choose QXD_IDC_COVER_CHOICE_TRAY \"Tray 1\"; press OK; press OK" \
+    "refused=has+no+item"
+row cover_thick_both_C   C "-" "$DUPLEXUNIT; $COVERDIALOG; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; click 3708; press OK; press OK" \
+    "refused='3708'+is+disabled"
+row cover_thick_bypass_M M "-" "$COVERDIALOG; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; click 3707; press OK; press OK" \
+    "COVER=ON COVERTRAY=BYPASS COVERMEDIA=THICK COVERPRINT=FRONT"
+row slip_thick_tray1_M   M "-" "$SLIPDIALOG; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
+    "refused=has+no+item"
 # The cover and slip-sheet dialogs' Defaults put their tray, paper type and print choice back.
 COVERDEFAULTS="click QXD_IDC_COVER_BUTTON_DEFAULT; press OK"
 row cover_dialog_defaults_C C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; click 3707; $COVERDEFAULTS; press OK" \
@@ -571,9 +586,18 @@ row output_size_M        M "-" "doc; $OUTSIZE \"A5 (148 x 210 mm)\"; press OK" "
 FIT="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on; choose QXD_IDC_BASIC_CHOICE_SCALE_TYPE 1"
 row scale_fit_C          C "-" "doc; $FIT; press OK" "SCALE=FIT setting:zdmScaleType=2"
 row scale_fit_M          M "-" "doc; $FIT; press OK" "SCALE=FIT setting:zdmScaleType=2"
+# The preset page shows the zoom's boxes by the kind the Basic page chose: the scale for a plain
+# zoom, width and height for the kind that scales them apart (the scale box is the width box).
+APART="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on; choose QXD_IDC_BASIC_CHOICE_SCALE_TYPE 2"
 HEIGHT="page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_SCALE_V"
-row scale_height_C       C "-" "doc; $HEIGHT \"80\"; press OK" "SCALE=XY ZOOM=100 ZOOMV=80 setting:zdmScaleType=3"
-row scale_height_M       M "-" "doc; $HEIGHT \"150\"; press OK" "SCALE=XY ZOOM=100 ZOOMV=150 setting:zdmScaleType=3"
+row scale_height_C       C "-" "doc; $APART; $HEIGHT \"80\"; press OK" "SCALE=XY ZOOM=100 ZOOMV=80 setting:zdmScaleType=3"
+row scale_height_M       M "-" "doc; $APART; $HEIGHT \"150\"; press OK" "SCALE=XY ZOOM=100 ZOOMV=150 setting:zdmScaleType=3"
+row scale_width_apart_C  C "-" "doc; $APART; page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_SCALE_H \"120\"; type QXD_IDC_PRESET_EDIT_SCALE_V \"80\"; type QXD_IDC_PRESET_EDIT_SCALE \"150\"" \
+    "refused='QXD_IDC_PRESET_EDIT_SCALE'+is+hidden"
+row scale_width_zoom_M   M "-" "doc; page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_SCALE_H \"120\"" \
+    "refused='QXD_IDC_PRESET_EDIT_SCALE_H'+is+hidden"
+row scale_apart_preset_M M "-" "doc; $APART; page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_SCALE_H \"120\"; type QXD_IDC_PRESET_EDIT_SCALE_V \"80\"; press OK" \
+    "SCALE=XY ZOOM=120 ZOOMV=80"
 # Separator sheets after every few copies.
 SEPARATOR="page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_SEPARATIONSHEET on; type QXD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE"
 row separator_C          C "-" "doc; $COPIES \"6\"; $SEPARATOR \"3\"; press OK" "COPIES=6 SEPARATOR=ON SEPARATORCYCLE=3 stored"
@@ -649,8 +673,11 @@ row stamp_defaults_M     M "-" "doc; $STAMPEDIT; $STAMPBOXES; click QXD_IDC_STAM
 OTHERS="page QXD_IDD_OTHERS; check"
 row output_order_C       C "-" "doc; $OTHERS QXD_IDC_OTHERS_CHOICE_DIRECTION on; $OTHERS QXD_IDC_OTHERS_CHOICE_REVERSAL on; $OTHERS QXD_IDC_OTHERS_CHOICE_SPACE on; press OK" \
     "ROTATE180=ON OUTPUTORDER=REVERSE SKIPBLANK=ON no:KEEPORDER stored"
-row output_face_M        M "-" "doc; $OTHERS QXD_IDC_OTHERS_CHOICE_FACE_UP on; $OTHERS QXD_IDC_OTHERS_CHOICE_JAMBACKUPOFF on; $OTHERS QXD_IDC_OTHERS_CHOICE_INDEX_ROTATION on; $OTHERS QXD_IDC_OTHERS_CHOICE_ORDER on; press OK" \
-    "OUTPUTFACE=UP JAMRECOVERY=OFF INDEXROTATE=ON KEEPORDER=ON no:OUTPUTORDER stored"
+row output_face_M        M "-" "doc; $OTHERS QXD_IDC_OTHERS_CHOICE_FACE_UP on; $OTHERS QXD_IDC_OTHERS_CHOICE_JAMBACKUPOFF on; $OTHERS QXD_IDC_OTHERS_CHOICE_ORDER on; press OK" \
+    "OUTPUTFACE=UP JAMRECOVERY=OFF KEEPORDER=ON no:OUTPUTORDER no:INDEXROTATE stored"
+# Index sheets are not offered, nor is turning them.
+row index_rotation_C     C "-" "doc; $OTHERS QXD_IDC_OTHERS_CHOICE_INDEX_ROTATION on; press OK" \
+    "refused='QXD_IDC_OTHERS_CHOICE_INDEX_ROTATION'+is+hidden"
 row output_cleared_C     C "-" "doc; $OTHERS QXD_IDC_OTHERS_CHOICE_REVERSAL on; $OTHERS QXD_IDC_OTHERS_CHOICE_REVERSAL off; press OK" \
     "no:OUTPUTORDER same-job stored"
 row end_language_M       M "-" "doc; page QXD_IDD_OTHERS; choose QXD_IDC_OTHERS_CHOICE_EMULATION 2; press OK" "ENDLANGUAGE=PS3 setting:zdmEmulation=8"
@@ -867,6 +894,12 @@ row copy_protection_defaults_C C "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Cyan\
     "COPYPROTECT=ON no:COPYPROTECTCOLOR no:COPYGUARD setting:zdmCopyProtectColor=0"
 row header_footer_defaults_M M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_PAGE on; click QXD_IDC_MARGIN_BUTTON_DEFAULT; press OK; press OK" \
     "no:HEADERPAGE setting:zdmHFFuncSelectPage=0"
+# The header and footer are set under the binding margin: with the margin unticked (its dialog
+# grey) none of them is printed, though the dialog keeps what was chosen in it.
+row header_margin_off_C  C "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_DATE on; check QXD_IDC_HF_CHOICE_STR on; type QXD_IDC_HF_EDIT_SIZE \"12\"; press OK; check QXD_IDC_FINISH_CHOICE_MARGIN off; press OK" \
+    "no:HEADERDATE no:HEADERTEXT no:HEADERSIZE no:HEADERFONT setting:zdmHFFuncSelectDate=1"
+row header_margin_off_M  M "-" "doc; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_PAGE on; press OK; check QXD_IDC_FINISH_CHOICE_MARGIN off; press OK" \
+    "no:HEADERPAGE no:HEADERPAGEPOSITION no:HEADERFONT setting:zdmHFFuncSelectPage=1"
 # A new text stamp whose text is left blank is taken as it is: OK closes its dialog.
 row new_stamp_no_text_C  C "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; press OK; press OK" \
     "setting:zdmWmID=5"
@@ -1079,13 +1112,13 @@ row greyscale_balance_left_out_C C "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION
 # printer's covers and slip sheets are plain paper from tray 1.
 COVERS="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; click QXD_IDC_BASIC_BUTTON_COVER"
 SLIPS="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MARKPAPER"
-row cover_media_C        C "-" "doc; $COVERS; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
-    "COVER=ON COVERTRAY=TRAY1 COVERMEDIA=THICK no:SLIPSHEETMEDIA setting:zdmCoverMediaType=257 stored"
+row cover_media_C        C "-" "doc; $COVERS; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
+    "COVER=ON COVERTRAY=BYPASS COVERMEDIA=THICK no:SLIPSHEETMEDIA setting:zdmCoverMediaType=257 stored"
 row cover_media_plain_M  M "-" "doc; $COVERS; press OK; press OK" "COVER=ON COVERTRAY=TRAY1 COVERMEDIA=PLAIN stored"
 row slip_sheet_media_C   C "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Recycled paper\"; press OK; press OK" \
     "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=RECYCLED no:COVERMEDIA setting:zdmMPInputMediaType=260 stored"
-row slip_sheet_media_M   M "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
-    "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=THICK setting:zdmMPInputMediaType=257 stored"
+row slip_sheet_media_M   M "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
+    "SLIPSHEET=ON SLIPSHEETTRAY=BYPASS SLIPSHEETMEDIA=THICK setting:zdmMPInputMediaType=257 stored"
 # How a cover or a slip sheet prints (blank, or printed) reaches the job beside its tray.
 row cover_printed_C      C "-" "$DUPLEXUNIT; doc; $COVERS; check 3708 on; press OK; press OK" "COVER=ON COVERPRINT=BOTH no:SLIPSHEETPRINT"
 row cover_blank_M        M "-" "doc; $COVERS; press OK; press OK" "COVER=ON COVERPRINT=BLANK"
@@ -1310,27 +1343,27 @@ row order_reversed_M     M "-" "doc; $ORDERKEPT; $ORDERREVERSED; press OK" \
     "OUTPUTORDER=REVERSE no:KEEPORDER message=The+page+order+cannot+be+kept+while+it+is+reversed setting:zdmExtOutputOrderly=0"
 row order_kept_grey_M    M "-" "doc; $ORDERREVERSED; $ORDERKEPT" "refused='QXD_IDC_OTHERS_CHOICE_ORDER'+is+disabled"
 # A locked print's password is 4 digits: one too short, or none, is the model's conflict at the
-# dialog's OK: its message, and the print type goes back to a normal print, which the sheet
-# shows and the job prints (the sheet and the job agree).
-NOPIN="message=Enter+a+password+for+the+locked+print"
-SHORTPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"12\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"12\"; press OK"
+# dialog's OK: its message says four digits are needed and the dialog stays open at the
+# password box, asking no confirmation of it. Typed in full, the job is a locked print; the
+# dialog cancelled instead takes the choice of a locked print back.
+NOPIN="message=A+locked+print+needs+a+password+(PIN)+of+four+digits"
+SHORTPIN="answer OK; type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"12\"; press OK; show QXD_IDC_PRINTTYPE_EDIT_PASSWORD"
 NORMALSHOWN="show QXD_IDC_PRESET_CHOICE_PRINTTYPE"
-row secure_short_pin_C   C "-" "doc; $LOCKED; $SHORTPIN; $NORMALSHOWN; press OK" \
+row secure_short_pin_C   C "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" $NOPIN shown:QXD_IDC_PRINTTYPE_EDIT_PASSWORD= stored"
+row secure_short_pin_M   M "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" $NOPIN shown:QXD_IDC_PRINTTYPE_EDIT_PASSWORD= stored"
+row secure_no_pin_C      C "-" "doc; $LOCKED; answer OK; press OK; press Cancel; $NORMALSHOWN; press OK" \
     "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
-row secure_short_pin_M   M "-" "doc; $LOCKED; $SHORTPIN; $NORMALSHOWN; press OK" \
+row secure_no_pin_M      M "-" "doc; $LOCKED; answer OK; press OK; press Cancel; $NORMALSHOWN; press OK" \
     "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
-row secure_no_pin_C      C "-" "doc; $LOCKED; press OK; $NORMALSHOWN; press OK" \
-    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
-row secure_no_pin_M      M "-" "doc; $LOCKED; press OK; $NORMALSHOWN; press OK" \
-    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
-# Letters are not taken by the password box; its confirmation takes what is typed: a password
-# typed with letters in both differs from its confirmation, which says so and empties the
-# password box; typed again in digits, it is confirmed and reaches the job.
-LETTERPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"a1b2c3d4\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"a1b2c3d4\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK; $PIN"
+# The password box and its confirmation both drop what is not a digit: the same keys typed in
+# both, letters among them, give the same password, confirmed, and it reaches the job.
+LETTERPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"a1b2c3d4\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"a1b2c3d4\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK"
 row secure_letters_pin_C C "-" "doc; $LOCKED; $LETTERPIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** message=The+passwords+do+not+match"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored"
 row secure_letters_pin_M M "-" "doc; $LOCKED; $LETTERPIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** message=The+passwords+do+not+match"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored"
 # Thick paper is printed on one side on both printers: with thick paper chosen the two-sided
 # box is grey; thick paper chosen while printing on both sides turns two-sided
 # printing off with a word, and the job says what the sheet shows.

@@ -63,7 +63,8 @@ TEST_P(PrintTypePathsTest, ThePrintTypeButtonOpensThePrintTypeDialog) {
 
 // Locked print without a PIN opens the dialog at once, with the PIN box of the new choice; a
 // PIN typed and confirmed keeps Locked print, and Cancel puts Normal print back. OK without a
-// PIN says that a PIN is needed, and the job is a normal print.
+// PIN says that a PIN of four digits is needed and keeps the dialog open at the PIN box, asking
+// no confirmation; cancelled then, the print type goes back to Normal print.
 TEST_P(PrintTypePathsTest, LockedPrintWithoutAPinAsksForItInThePrintTypeDialog) {
     struct Case {
         const char* name;
@@ -97,6 +98,13 @@ TEST_P(PrintTypePathsTest, LockedPrintWithoutAPinAsksForItInThePrintTypeDialog) 
             if (c.typed) Type(dialog, Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD, c.pin);
             PlatClickWindow(GetDlgItem(dialog, IDOK));
         }};
+        bool keptOpen = false;
+        if (c.ok && !c.typed)
+            steps.push_back([&](HWND dialog) {
+                PageEntry* entry = UiFindPageByHwnd(ctx_, dialog);
+                keptOpen = entry != nullptr && entry->pageId == Page::QXD_IDD_DIALOG_PRINTTYPE;
+                PlatClickWindow(GetDlgItem(dialog, IDCANCEL));
+            });
         if (c.typed)
             steps.push_back([&](HWND confirm) {
                 SetDlgItemTextW(confirm, Control::QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD, c.pin.c_str());
@@ -107,7 +115,10 @@ TEST_P(PrintTypePathsTest, LockedPrintWithoutAPinAsksForItInThePrintTypeDialog) 
         PlatSetModalIdleHook(nullptr, nullptr);
         const auto boxes = PlatShownMessageBoxes();
         ASSERT_EQ(boxes.size(), c.messages);
-        if (c.messages != 0) EXPECT_EQ(boxes[0].text, u"Enter a password for the locked print.");
+        if (c.messages != 0) {
+            EXPECT_EQ(boxes[0].text, u"A locked print needs a password (PIN) of four digits. Enter the four digits.");
+            EXPECT_TRUE(keptOpen) << "the print-type dialog stays open after the message";
+        }
         EXPECT_TRUE(pinBoxShown) << "the dialog shows the PIN box of Locked print";
         EXPECT_EQ(RawType(), c.type);
         EXPECT_EQ(Setting(Item::zdmJOBPassword), c.pin);
