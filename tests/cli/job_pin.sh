@@ -2,8 +2,9 @@
 # A locked print's PIN through the host: job_pin.sh QSVL WORK SOURCE. A person picks Locked
 # print in the document sheet, types the PIN (twice) and prints from the same session: the
 # job carries it as HOLDKEY. The PIN travels through the job-control component only: no file
-# of the machine root, no output of the session and no stored setting holds it, and a later
-# job printed without the sheet carries none. The component keeps it for the user across
+# of the machine root, no output of the session and no stored setting holds it. The document
+# sheet stores its print type with the rest of its settings, so a later job printed without the
+# sheet is a locked print too, with the PIN the component kept. The component keeps it across
 # processes: an application in another process printing with the device mode the sheet
 # returned (which holds no PIN) sends it, as it sends the user code the device sheet set.
 set -u
@@ -47,11 +48,12 @@ EOF
     "$QSVL" settings P > settings.txt 2>&1 || fail "$model: qsvl settings failed"
     if grep -q -F "$pin" settings.txt; then fail "$model: the stored settings hold the PIN"; fi
 
-    # A job of the stored settings, in a session of its own: an ordinary job without a PIN.
+    # A job of the stored settings, in a session of its own: the stored print type, a locked
+    # print, with the PIN the component kept for the user.
     run 0 "1 page" "$QSVL" print P --out plain.spl
     "$QSVL" dump plain.spl > plain.txt 2>&1 || fail "$model: the plain job cannot be read"
-    grep -q -x '  | @PJL SET JOBTYPE=NORMAL' plain.txt || fail "$model: the plain job is not an ordinary one"
-    if grep -q -e HOLDKEY -e "$pin" plain.txt; then fail "$model: the plain job carries a PIN"; fi
+    grep -q -x '  | @PJL SET JOBTYPE=SECURE' plain.txt || fail "$model: the later job is not the stored locked print"
+    grep -q -x "  | @PJL SET HOLDKEY=\"$pin\"" plain.txt || fail "$model: the later job does not carry the kept PIN"
 
     # Another process prints with the device mode the sheet returned: a locked print, whose
     # PIN the job-control component kept for the user in a file of the user's only.

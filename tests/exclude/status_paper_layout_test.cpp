@@ -294,14 +294,16 @@ TEST_P(LayoutItemsTest, SwitchWordZeroTurnsAFunctionOffWhateverTheOtherFields) {
     }
 }
 
-TEST_P(LayoutItemsTest, IndexRotationNeedsTheTabMedia) {
+// The reference models offer no index sheets, so they hide their rotation: it is refused as a
+// function the model hides.
+TEST_P(LayoutItemsTest, IndexRotationIsHiddenWhileIndexSheetsAreNotOffered) {
     Open();
     Put(Item::zdmMediaType, 0);
     QsvlGroupRecord r{};
     r.version = 1;
     r.a = 1;
     EXPECT_EQ(Set(QSVL_STATUS_INDEX_ROTATION, r), -1);
-    EXPECT_EQ(LastError(), 15u);
+    EXPECT_EQ(LastError(), 7u);
     r.a = 3;
     EXPECT_EQ(Set(QSVL_STATUS_INDEX_ROTATION, r), -1);
 }

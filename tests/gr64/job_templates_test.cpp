@@ -307,6 +307,8 @@ TEST_F(JobTemplatesTest, HeaderOwnTextAndFontReachTheJobInTheirOwnLines) {
         ASSERT_NE(ctx, nullptr);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(model) + ": " + c.what);
+            // Headers and footers print only while the binding margin is on.
+            CfgSetItemEncoded(ctx, Item::zdmFuncSelectMargin, 1);
             CfgSetItemEncoded(ctx, Item::zdmHFFuncSelectDate, c.date ? 1 : 0);
             CfgSetItemEncoded(ctx, Item::zdmHFFuncSelectString, c.text ? 1 : 0);
             CfgSetItemEncoded(ctx, Item::zdmHFStrForm, c.form);

@@ -94,7 +94,7 @@ protected:
         PlatPrintJob job;
         job.printerName = name;
         job.docName = u"Page form";
-        job.devmode = DevmodeWith(name, {{Item::zdmHFFuncSelectPage, 1}, {Item::zdmHFPageForm, form}});
+        job.devmode = DevmodeWith(name, {{Item::zdmFuncSelectMargin, 1}, {Item::zdmHFFuncSelectPage, 1}, {Item::zdmHFPageForm, form}});
         if (job.devmode.empty()) return "<fail: device mode>";
         job.documentEvents = documentEvent ? PlatDocumentEvents::kRequired : PlatDocumentEvents::kOff;
         PlatPrintResult result;

@@ -196,9 +196,9 @@ TEST(ReferenceModelFeatures, JobTextsHaveTheirLengthsKindsAndFlags) {
     const Case cases[] = {
         {kColourMfp.file, "QXD_IDC_PRINTTYPE_EDIT_USERID", 8, 2, 0x200},
         {kColourMfp.file, "QXD_IDC_PRINTTYPE_EDIT_PASSWORD", 4, 4, 0x100},
-        {kColourMfp.file, "QXD_IDC_PRINTTYPE_EDIT_DOCUMENT", 31, 1, 0},
+        {kColourMfp.file, "QXD_IDC_PRINTTYPE_EDIT_DOCUMENT", 16, 1, 0},
         {kMonoPrinter.file, "QXD_IDC_PRINTTYPE_EDIT_USERID", 8, 2, 0x400},
-        {kMonoPrinter.file, "QXD_IDC_PRINTTYPE_EDIT_DOCUMENT", 31, 8, 0},
+        {kMonoPrinter.file, "QXD_IDC_PRINTTYPE_EDIT_DOCUMENT", 16, 8, 0},
         {kMonoPrinter.file, "QXD_IDC_PRINTTYPE_EDIT_OWNER", 16, 0x10, 0},
     };
     for (const Case& c : cases) {

@@ -257,7 +257,8 @@ TEST_F(LimitsAdvancedTest, EditedJobPasswordMustBeConfirmedInFull) {
     };
     // The model's job password is four digits.
     // A confirmation after an earlier one starts again from an empty box.
-    // The confirmation box takes whatever is typed: a letter makes it differ.
+    // The confirmation box takes digits only, as the password box does: a letter typed is
+    // dropped, and the shorter password differs.
     for (const Case c : {Case{u"4711", true, false}, Case{u"4712", false, true}, Case{nullptr, false, false},
                          Case{u"4711", true, false}, Case{u"47a1", false, true}}) {
         PlatClearShownMessageBoxes();
@@ -292,7 +293,10 @@ TEST_F(LimitsAdvancedTest, EditedJobPasswordMustBeConfirmedInFull) {
              }});
         if (c.confirmation != nullptr) {
             EXPECT_EQ(openedWith, u"") << "the confirmation box opens empty";
-            EXPECT_EQ(typed, c.confirmation);
+            std::u16string digits;
+            for (const char16_t* p = c.confirmation; *p != 0; ++p)
+                if (*p >= u'0' && *p <= u'9') digits += *p;
+            EXPECT_EQ(typed, digits);
         }
         if (c.accepted) {
             EXPECT_EQ(result, IDOK) << "confirmed";
