@@ -1029,6 +1029,18 @@ TEST_F(SheetsTest, TheCommonSheetEntryIsLoadedByNameForEachCall) {
     EXPECT_EQ(result, 5u);
 }
 
+// A sheet library that shows no sheet answers an error of its own: the prompted calls answer
+// the result the sheet reported, cancelled, and not the library's error.
+TEST_F(SheetsTest, APromptedCallAnswersTheSheetsResultWhateverTheLibraryAnswers) {
+    ASSERT_TRUE(PlatRegisterModule(u"compstui.dll", BuiltLibrary("qsvl_refusing_sheet_library")));
+    EXPECT_EQ(DrvDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(output_.data()),
+                                    reinterpret_cast<DEVMODEW*>(input_.data()), kUiDmPrompt | kUiDmCopy),
+              IDCANCEL);
+    EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(output_.data()),
+                                            reinterpret_cast<DEVMODEW*>(input_.data())),
+              0);
+}
+
 TEST_F(SheetsTest, DocumentPropertiesWithoutASheetMergeAndWriteTheOutput) {
     // DM_MODIFY merges the input; DM_COPY writes the result.
     SettingsContext* probe = UiCreateContext(printer_, printer_, nullptr, 0, kUiKindEntry);
