@@ -968,9 +968,9 @@ row custom_wide_cancel_C C "-" "widecustom; doc; answer Cancel; $CUSTOM; press O
 # on a fresh printer, millimetres after "mm"), with the bypass tray, the only one that takes a
 # custom size, and the way the sheet is fed. OK keeps what was typed, and the job carries it in
 # 0.1 mm; the pages are printed on it. A size typed beyond its range is pulled back to the
-# range's end when the box is left. Cancel drops what was typed and takes the choice back: the
-# paper is the one chosen before, or the custom size of the size it had when it was chosen
-# already. Choosing the custom size again opens the dialog again. A landscape
+# range's end when the box is left. Cancel drops what was typed and keeps the choice: the paper
+# is the custom size the printer held before (its width 2099 in 0.1 mm on a fresh printer).
+# Choosing the custom size again opens the dialog again. A landscape
 # document names the custom size in the sense of its pages: the width is the longer side, also
 # when that side is longer than the widest sheet the printer feeds.
 WIDTH="type QXD_IDC_FREE_EDIT_WIDTH1"
@@ -993,8 +993,8 @@ row custom_letters_C     C "-" "doc; $CUSTOM; $WIDTH \"7.50\"; $LENGTH \"ten\"; 
     "PAPER=CUSTOM CUSTOMWIDTH=1905 CUSTOMLENGTH=2971"
 row custom_letters_mm_M  M "-" "mm; doc; $CUSTOM; $WIDTH \"abc\"; press OK; press OK" "PAPER=CUSTOM"
 row custom_cancel_C      C "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press Cancel; $SHOWPAPER; press OK" \
-    "PAPER=LETTER MEDIASOURCE=AUTO no:CUSTOMWIDTH $LETTERSHOWN setting:zdmPaperFreeSizeWidth=9921"
-row custom_cancel_basic_M M "-" "doc; $PAPER $A5; $BASICCUSTOM; press Cancel; press OK" "PAPER=A5 MEDIASOURCE=AUTO no:CUSTOMWIDTH"
+    "PAPER=CUSTOM CUSTOMWIDTH=2099 shown:QXD_IDC_PRESET_CHOICE_PAPERSIZE=Custom+paper+size setting:zdmPaperFreeSizeWidth=9921"
+row custom_cancel_basic_M M "-" "doc; $PAPER $A5; $BASICCUSTOM; press Cancel; press OK" "PAPER=CUSTOM CUSTOMWIDTH=2099 MEDIASOURCE=BYPASS"
 row custom_kept_cancel_M M "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press OK; $CUSTOM; $WIDTH \"6.00\"; press Cancel; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1270 MEDIASOURCE=BYPASS"
 row custom_again_M       M "-" "doc; $CUSTOM; press Cancel; $CUSTOM; $LENGTH \"9.00\"; press OK; press OK" \
