@@ -747,14 +747,14 @@ row stored_C             C "-" "$HDD_C; doc; $PRINTTYPE \"Stored print\"; $TYPEB
     "JOBTYPE=STORE STOREKEY=\"5678\" OWNER=\"anna\" no:HOLDKEY no:MERGEFILE stored"
 # On the monochrome printer, stored print chosen without an owner opens the dialog at once; its
 # OK without an owner says so and keeps the dialog open until the owner is typed, and its Cancel
-# takes stored print back.
+# leaves stored print chosen, without an owner.
 OWNERASKED="message=Enter+the+owner's+name+for+the+stored+print"
 row stored_M             M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; $STORED; press OK" \
     "JOBTYPE=STORE STOREKEY=\"5678\" OWNER=\"anna\" no:HOLDKEY no:MERGEFILE stored"
 row stored_owner_asked_M M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; press OK; type QXD_IDC_PRINTTYPE_EDIT_OWNER \"anna\"; press OK; press OK" \
     "JOBTYPE=STORE OWNER=\"anna\" $OWNERASKED"
 row stored_cancelled_M   M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; press Cancel; show QXD_IDC_PRESET_CHOICE_PRINTTYPE; press OK" \
-    "JOBTYPE=NORMAL no:OWNER shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
+    "JOBTYPE=STORE no:OWNER shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Stored+print"
 row stored_then_normal_C C "-" "$HDD_C; doc; $PRINTTYPE \"Stored print\"; $TYPEBOXES; $STORED; $PRINTTYPE \"Normal print\"; press OK" \
     "JOBTYPE=NORMAL no:STOREKEY no:OWNER stored"
 row merge_C              C "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; $MERGE; press OK" \
@@ -874,15 +874,15 @@ row original_pages_image_stamp_M M "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_I
     "refused='QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE'+is+hidden"
 # The header and footer's own text, typed in the text dialog that choosing "Own text" opens
 # (the model's action on that choice; the box shows the text held, none at first), and their
-# face: each is told while what it belongs to is printed. An own text left empty is not told; a
-# cancelled text dialog takes the choice back to the form chosen before.
+# face: each is told while what it belongs to is printed. An own text left empty is not told, as
+# none is after a cancelled text dialog, which leaves "Own text" chosen.
 OWNTEXT="check QXD_IDC_HF_CHOICE_STR on; choose QXD_IDC_HF_CHOICE_STR_FORM \"Own text\""
 row header_own_text_C    C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; type QXD_IDC_INPUT_HF_EDIT_STRING \"Not for release\"; press OK; choose QXD_IDC_HF_CHOICE_FONT \"DejaVu Sans\"; press OK; press OK" \
     "HEADERTEXT=ON HEADERTEXTFORM=TEXT HEADERTEXTSTRING=\"Not+for+release\" HEADERFONT=\"DejaVu+Sans\" setting:zdmHFStrForm=2"
 row header_own_text_empty_M M "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; show QXD_IDC_INPUT_HF_EDIT_STRING; press OK; press OK; press OK" \
     "HEADERTEXT=ON HEADERTEXTFORM=TEXT no:HEADERTEXTSTRING shown:QXD_IDC_INPUT_HF_EDIT_STRING="
 row header_own_text_cancel_M M "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; type QXD_IDC_INPUT_HF_EDIT_STRING \"Draft\"; press Cancel; show QXD_IDC_HF_CHOICE_STR_FORM; press OK; press OK" \
-    "HEADERTEXT=ON HEADERTEXTFORM=DOCUMENT no:HEADERTEXTSTRING shown:QXD_IDC_HF_CHOICE_STR_FORM=Document+name"
+    "HEADERTEXT=ON HEADERTEXTFORM=TEXT no:HEADERTEXTSTRING shown:QXD_IDC_HF_CHOICE_STR_FORM=Own+text"
 row header_own_text_off_C C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; press OK; choose QXD_IDC_HF_CHOICE_FONT \"DejaVu Sans\"; check QXD_IDC_HF_CHOICE_STR off; press OK; press OK" \
     "no:HEADERTEXT no:HEADERTEXTSTRING no:HEADERFONT"
 # Adjustment by object: in the user-quality sheet, "By object" (2634) and the object buttons
