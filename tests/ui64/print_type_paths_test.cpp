@@ -62,8 +62,8 @@ TEST_P(PrintTypePathsTest, ThePrintTypeButtonOpensThePrintTypeDialog) {
 }
 
 // Locked print without a PIN opens the dialog at once, with the PIN box of the new choice; a
-// PIN typed and confirmed keeps Locked print, and Cancel puts Normal print back. OK without a
-// PIN says that a PIN is needed, and the job is a normal print.
+// PIN typed and confirmed keeps Locked print, and Cancel leaves Locked print chosen without a
+// PIN. OK without a PIN says that a PIN is needed, and the job is a normal print.
 TEST_P(PrintTypePathsTest, LockedPrintWithoutAPinAsksForItInThePrintTypeDialog) {
     struct Case {
         const char* name;
@@ -75,7 +75,7 @@ TEST_P(PrintTypePathsTest, LockedPrintWithoutAPinAsksForItInThePrintTypeDialog) 
     };
     const std::vector<Case> cases = {
         {"pin typed and confirmed", true, true, kUiJobTypeSecure, u"1234", 0},
-        {"dialog cancelled", false, false, 0, u"", 0},
+        {"dialog cancelled", false, false, kUiJobTypeSecure, u"", 0},
         {"ok without a pin", false, true, 0, u"", 1},
     };
     for (const Case& c : cases) {
