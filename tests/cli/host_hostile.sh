@@ -313,9 +313,10 @@ save-through-link)
         [ "$(cat private.ini)" = "$(printf '[Other]\nsecret=private words')" ] || fail "$option: the private file changed"
     done ;;
 preset-values)
-    # A switch's value other than 0 or 1 is refused alike by --load, presets --add and --apply
-    # (the switch keeps its value, never turned on), and said in the same words each time.
-    # Settings a preset does not carry (copies) are not taken, and not said to be refused.
+    # A switch's value other than 0 or 1: --load refuses it and says so (the switch keeps its
+    # value); a preset file's switch is read as the settings files read switches, on for any
+    # number but 0, and kept as 1. Settings a preset does not carry (copies) are not taken,
+    # and not said to be refused.
     cp -a "$PRINTER_ROOT" root
     run 0 "" "$QSVL" settings "$P" dmCopies=1
     run 0 "" "$QSVL" settings "$P" --save-preset root/drive_c/base.vst
@@ -326,12 +327,13 @@ preset-values)
         said="zdmFuncSelectStaple=$v is out of range: the setting holds 0 to 1: zdmFuncSelectStaple stays 0"
         run 0 "$said" "$QSVL" settings "$P" --load "$WORK/plain$v.vst"
         run 0 "" "$QSVL" settings "$P" dmCopies=2
-        run 0 "$said" "$QSVL" presets "$P" --add "C:\\s$v.vst" "S$v"
+        run 0 "" "$QSVL" presets "$P" --add "C:\\s$v.vst" "S$v"
         slot=$("$QSVL" presets "$P" | awk -F'\t' -v t="S$v" '$2 == t { print $1 }')
-        run 0 "$said" "$QSVL" presets "$P" --apply "$slot"
+        run 0 "" "$QSVL" presets "$P" --apply "$slot"
         grep 'dmCopies=' out.txt && fail "copies, which a preset does not set, were said to be refused"
-        [ "$("$QSVL" settings "$P" | grep '^zdmFuncSelectStaple=')" = zdmFuncSelectStaple=0 ] ||
-            fail "the preset's zdmFuncSelectStaple=$v turned stapling on"
+        [ "$("$QSVL" settings "$P" | grep '^zdmFuncSelectStaple=')" = zdmFuncSelectStaple=1 ] ||
+            fail "the preset's zdmFuncSelectStaple=$v was not read as on"
+        run 0 "" "$QSVL" settings "$P" zdmFuncSelectStaple=0
     done ;;
 secret-form)
     # A PIN is of the form the model gives it (digits, as many as the box takes), on every

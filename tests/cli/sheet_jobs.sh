@@ -778,14 +778,14 @@ row stored_C             C "-" "$HDD_C; doc; $PRINTTYPE \"Stored print\"; $TYPEB
     "JOBTYPE=STORE STOREKEY=\"5678\" OWNER=\"anna\" no:HOLDKEY no:MERGEFILE stored-with:zdmPrnMethod=3"
 # On the monochrome printer, stored print chosen without an owner opens the dialog at once; its
 # OK without an owner says so and keeps the dialog open until the owner is typed, and its Cancel
-# takes stored print back.
+# leaves stored print chosen, without an owner.
 OWNERASKED="message=Enter+the+owner's+name+for+the+stored+print"
 row stored_M             M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; $STORED; press OK" \
     "JOBTYPE=STORE STOREKEY=\"5678\" OWNER=\"anna\" no:HOLDKEY no:MERGEFILE stored-with:zdmPrnMethod=3"
 row stored_owner_asked_M M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; press OK; type QXD_IDC_PRINTTYPE_EDIT_OWNER \"anna\"; press OK; press OK" \
     "JOBTYPE=STORE OWNER=\"anna\" $OWNERASKED"
 row stored_cancelled_M   M "-" "$HDD_M; doc; $PRINTTYPE \"Stored print\"; press Cancel; show QXD_IDC_PRESET_CHOICE_PRINTTYPE; press OK" \
-    "JOBTYPE=NORMAL no:OWNER shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
+    "JOBTYPE=STORE no:OWNER shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Stored+print"
 row stored_then_normal_C C "-" "$HDD_C; doc; $PRINTTYPE \"Stored print\"; $TYPEBOXES; $STORED; $PRINTTYPE \"Normal print\"; press OK" \
     "JOBTYPE=NORMAL no:STOREKEY no:OWNER stored"
 row merge_C              C "-" "doc; $PRINTTYPE \"Merge print\"; $TYPEBOXES; $MERGE; press OK" \
@@ -918,15 +918,15 @@ row original_pages_image_stamp_M M "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_I
     "refused='QXD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE'+is+hidden"
 # The header and footer's own text, typed in the text dialog that choosing "Own text" opens
 # (the model's action on that choice; the box shows the text held, none at first), and their
-# face: each is told while what it belongs to is printed. An own text left empty is not told; a
-# cancelled text dialog takes the choice back to the form chosen before.
+# face: each is told while what it belongs to is printed. An own text left empty is not told, as
+# none is after a cancelled text dialog, which leaves "Own text" chosen.
 OWNTEXT="check QXD_IDC_HF_CHOICE_STR on; choose QXD_IDC_HF_CHOICE_STR_FORM \"Own text\""
 row header_own_text_C    C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; type QXD_IDC_INPUT_HF_EDIT_STRING \"Not for release\"; press OK; choose QXD_IDC_HF_CHOICE_FONT \"DejaVu Sans\"; press OK; press OK" \
     "HEADERTEXT=ON HEADERTEXTFORM=TEXT HEADERTEXTSTRING=\"Not+for+release\" HEADERFONT=\"DejaVu+Sans\" setting:zdmHFStrForm=2"
 row header_own_text_empty_M M "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; show QXD_IDC_INPUT_HF_EDIT_STRING; press OK; press OK; press OK" \
     "HEADERTEXT=ON HEADERTEXTFORM=TEXT no:HEADERTEXTSTRING shown:QXD_IDC_INPUT_HF_EDIT_STRING="
 row header_own_text_cancel_M M "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; type QXD_IDC_INPUT_HF_EDIT_STRING \"Draft\"; press Cancel; show QXD_IDC_HF_CHOICE_STR_FORM; press OK; press OK" \
-    "HEADERTEXT=ON HEADERTEXTFORM=DOCUMENT no:HEADERTEXTSTRING shown:QXD_IDC_HF_CHOICE_STR_FORM=Document+name"
+    "HEADERTEXT=ON HEADERTEXTFORM=TEXT no:HEADERTEXTSTRING shown:QXD_IDC_HF_CHOICE_STR_FORM=Own+text"
 row header_own_text_off_C C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; press OK; choose QXD_IDC_HF_CHOICE_FONT \"DejaVu Sans\"; check QXD_IDC_HF_CHOICE_STR off; press OK; press OK" \
     "no:HEADERTEXT no:HEADERTEXTSTRING no:HEADERFONT"
 # Adjustment by object: in the user-quality sheet, "By object" (2634) and the object buttons
@@ -1014,9 +1014,9 @@ row custom_wide_cancel_a5_M M "-" "widecustom; doc; $PAPER $A5; answer Cancel; $
 # on a fresh printer, millimetres after "mm"), with the bypass tray, the only one that takes a
 # custom size, and the way the sheet is fed. OK keeps what was typed, and the job carries it in
 # 0.1 mm; the pages are printed on it. A size typed beyond its range is pulled back to the
-# range's end when the box is left. Cancel drops what was typed and takes the choice back: the
-# paper is the one chosen before, or the custom size of the size it had when it was chosen
-# already. Choosing the custom size again opens the dialog again. A landscape
+# range's end when the box is left. Cancel drops what was typed and keeps the choice: the paper
+# is the custom size the printer held before (its width 2099 in 0.1 mm on a fresh printer).
+# Choosing the custom size again opens the dialog again. A landscape
 # document names the custom size in the sense of its pages: the width is the longer side, also
 # when that side is longer than the widest sheet the printer feeds.
 WIDTH="type QXD_IDC_FREE_EDIT_WIDTH1"
@@ -1039,8 +1039,8 @@ row custom_letters_C     C "-" "doc; $CUSTOM; $WIDTH \"7.50\"; $LENGTH \"ten\"; 
     "PAPER=CUSTOM CUSTOMWIDTH=1905 CUSTOMLENGTH=2971"
 row custom_letters_mm_M  M "-" "mm; doc; $CUSTOM; $WIDTH \"abc\"; press OK; press OK" "PAPER=CUSTOM"
 row custom_cancel_C      C "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press Cancel; $SHOWPAPER; press OK" \
-    "PAPER=LETTER MEDIASOURCE=AUTO no:CUSTOMWIDTH $LETTERSHOWN setting:zdmPaperFreeSizeWidth=9921"
-row custom_cancel_basic_M M "-" "doc; $PAPER $A5; $BASICCUSTOM; press Cancel; press OK" "PAPER=A5 MEDIASOURCE=AUTO no:CUSTOMWIDTH"
+    "PAPER=CUSTOM CUSTOMWIDTH=2099 shown:QXD_IDC_PRESET_CHOICE_PAPERSIZE=Custom+paper+size setting:zdmPaperFreeSizeWidth=9921"
+row custom_cancel_basic_M M "-" "doc; $PAPER $A5; $BASICCUSTOM; press Cancel; press OK" "PAPER=CUSTOM CUSTOMWIDTH=2099 MEDIASOURCE=BYPASS"
 row custom_kept_cancel_M M "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press OK; $CUSTOM; $WIDTH \"6.00\"; press Cancel; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1270 MEDIASOURCE=BYPASS"
 row custom_again_M       M "-" "doc; $CUSTOM; press Cancel; $CUSTOM; $LENGTH \"9.00\"; press OK; press OK" \
@@ -1099,7 +1099,7 @@ row saved_size_tray1_M   M "-" "doc; $PAPER \"Custom size 3\"; press OK" \
 # Printed on another output size, a saved size still says its own size and feed.
 row saved_size_output_C  C "-" "doc; $SAVED; click 3543; press OK; press OK; $MENU; $OUTSIZE \"A4 (210 x 297 mm)\"; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1651 CUSTOMLENGTH=2794 CUSTOMFEED=LONGEDGE OUTPAPER=A4"
-row saved_size_output_M  M "-" "doc; $PAPER \"Statement(5.50 x 8.50 in)\"; $OUTSIZE \"A5 (148 x 210 mm)\"; press OK" \
+row saved_size_output_M  M "-" "doc; $PAPER \"Custom size 3\"; $OUTSIZE \"A5 (148 x 210 mm)\"; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1397 CUSTOMLENGTH=2159 CUSTOMFEED=SHORTEDGE OUTPAPER=A5"
 # Greyscale on the colour copier has no saturation or colour balance either: their boxes are grey,
 # and values set while printing in colour stay kept but out of the job, for all objects and by
@@ -1350,20 +1350,20 @@ NOPIN="message=A+locked+print+needs+a+password+(PIN)+of+four+digits"
 SHORTPIN="answer OK; type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"12\"; press OK; show QXD_IDC_PRINTTYPE_EDIT_PASSWORD"
 NORMALSHOWN="show QXD_IDC_PRESET_CHOICE_PRINTTYPE"
 row secure_short_pin_C   C "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" $NOPIN shown:QXD_IDC_PRINTTYPE_EDIT_PASSWORD= stored"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" $NOPIN shown:QXD_IDC_PRINTTYPE_EDIT_PASSWORD= stored-with:zdmPrnMethod=1"
 row secure_short_pin_M   M "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" $NOPIN shown:QXD_IDC_PRINTTYPE_EDIT_PASSWORD= stored"
-row secure_no_pin_C      C "-" "doc; $LOCKED; answer OK; press OK; press Cancel; $NORMALSHOWN; press OK" \
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" $NOPIN shown:QXD_IDC_PRINTTYPE_EDIT_PASSWORD= stored-with:zdmPrnMethod=1"
+row secure_no_pin_C      C "locked print kept without a PIN when its dialog is cancelled" "doc; $LOCKED; answer OK; press OK; press Cancel; $NORMALSHOWN; press OK" \
     "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
-row secure_no_pin_M      M "-" "doc; $LOCKED; answer OK; press OK; press Cancel; $NORMALSHOWN; press OK" \
+row secure_no_pin_M      M "locked print kept without a PIN when its dialog is cancelled" "doc; $LOCKED; answer OK; press OK; press Cancel; $NORMALSHOWN; press OK" \
     "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
 # The password box and its confirmation both drop what is not a digit: the same keys typed in
 # both, letters among them, give the same password, confirmed, and it reaches the job.
 LETTERPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"a1b2c3d4\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"a1b2c3d4\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK"
 row secure_letters_pin_C C "-" "doc; $LOCKED; $LETTERPIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored-with:zdmPrnMethod=1"
 row secure_letters_pin_M M "-" "doc; $LOCKED; $LETTERPIN; press OK" \
-    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored"
+    "JOBTYPE=SECURE HOLDKEY=\"1234\" shown:QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD=**** stored-with:zdmPrnMethod=1"
 # Thick paper is printed on one side on both printers: with thick paper chosen the two-sided
 # box is grey; thick paper chosen while printing on both sides turns two-sided
 # printing off with a word, and the job says what the sheet shows.

@@ -279,6 +279,11 @@ TEST_F(DeviceCapsTest, DuplexAndColourComeFromPrinterDataAndTheStoredDeviceMode)
     EXPECT_EQ(Ask(copier_, DC_DUPLEX), kError);  // nothing in printer data yet
     SetPrinterDword(kCopier, duplexValue, 1);
     EXPECT_EQ(Ask(copier_, DC_DUPLEX), 1u);
+    // A shorter value reads without failing: its bytes are the answer's low bytes.
+    SetPrinterByte(kCopier, duplexValue, 1);
+    EXPECT_EQ(Ask(copier_, DC_DUPLEX), 1u);
+    SetPrinterByte(kCopier, duplexValue, 0);
+    EXPECT_EQ(Ask(copier_, DC_DUPLEX), 0u);
     SetPrinterDword(kCopier, duplexValue, 0);
     EXPECT_EQ(Ask(copier_, DC_DUPLEX), 0u);
     SetPrinterByte(kCopier, u"zdmLock000InfoBit", 0x20);

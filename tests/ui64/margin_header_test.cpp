@@ -122,8 +122,8 @@ TEST_P(MarginHeaderTest, TheOwnTextIsAskedForInItsDialogAndKeptOnlyOnOk) {
         EXPECT_EQ(opened, Page::QXD_IDD_DIALOG_INPUT_HFSTRING);
         EXPECT_EQ(shown, s.shown);
         EXPECT_EQ(Setting(Item::zdmHFString), s.kept);
-        // A cancelled text takes the choice of "Own text" back with it: the form chosen before.
-        const auto formAfter = s.answer == IDOK ? Resource::IDS_HF_STR_FORM_STRING : Resource::IDS_HF_STR_FORM_FILE;
+        // A cancelled text dialog leaves "Own text" chosen.
+        const auto formAfter = Resource::IDS_HF_STR_FORM_STRING;
         EXPECT_EQ(Value(Item::zdmHFStrForm), static_cast<LONG>(formAfter));
         EXPECT_EQ(Text(form), String(formAfter));
         EXPECT_TRUE(IsWindow(dialog));

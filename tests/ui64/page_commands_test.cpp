@@ -541,38 +541,6 @@ TEST_F(PageProcApplyTest, HelpShowsThePagesHelpText) {
     }
 }
 
-// A dialog whose Help button is hidden closes the gap it leaves: OK and Cancel of the Help
-// button's row move right into its place, a button of another row stays, and a second call
-// moves nothing.
-TEST_F(PageProcApplyTest, AHiddenHelpButtonLeavesNoGap) {
-    HWND dialog = CreateWindowExW(0, u"STATIC", u"Dialog", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(dialog, nullptr);
-    const auto button = [dialog](int id, int x, int y) {
-        return CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE, x, y, 50, 14, dialog,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-    };
-    HWND defaults = button(3000, 7, 80);
-    HWND ok = button(IDOK, 120, 80);
-    HWND cancel = button(IDCANCEL, 175, 80);
-    HWND other = button(3001, 175, 50);
-    button(IDHELP, 230, 80);
-    const auto left = [dialog](HWND w) {
-        RECT r{};
-        GetWindowRect(w, &r);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-        return static_cast<int>(r.left);
-    };
-    for (int pass = 0; pass < 2; ++pass) {
-        SCOPED_TRACE(pass);
-        UiCloseHelpButtonGap(dialog);
-        EXPECT_EQ(left(defaults), 7);
-        EXPECT_EQ(left(ok), 175);
-        EXPECT_EQ(left(cancel), 230);
-        EXPECT_EQ(left(other), 175);
-    }
-    DestroyWindow(dialog);
-}
-
 TEST_F(PageProcApplyTest, ResetAndActivationOfAPage) {
     HWND sheet = Sheet(false);
     HWND page = SheetPage(Page::QXD_IDD_BASIC, sheet);

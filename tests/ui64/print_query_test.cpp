@@ -76,12 +76,18 @@ TEST_F(PrintQueryTest, AnswersByRecordDeviceModeAndSetUp) {
     }
 }
 
-TEST_F(PrintQueryTest, RefusesAMissingOrShortQueryRecord) {
+TEST_F(PrintQueryTest, ReadsOnlyThePrinterAndDeviceModeOfTheQueryRecord) {
     HANDLE printer = NewPrinter();
     std::vector<BYTE> own = OwnDevmode(printer);
     EXPECT_FALSE(DevQueryPrintEx(nullptr));
     DEVQUERYPRINT_INFO q = Query(printer, &own, nullptr, 0);
-    q.cbSize = offsetof(DEVQUERYPRINT_INFO, cchNeeded);  // an older, shorter record
+    // An older, shorter record that still holds the printer and the device mode is answered.
+    q.cbSize = offsetof(DEVQUERYPRINT_INFO, cchNeeded);
+    EXPECT_TRUE(DevQueryPrintEx(&q));
+    q.cbSize = offsetof(DEVQUERYPRINT_INFO, pszErrorStr);
+    EXPECT_TRUE(DevQueryPrintEx(&q));
+    // A record that ends before its device mode field is refused.
+    q.cbSize = offsetof(DEVQUERYPRINT_INFO, pDevMode);
     SetLastError(1234);
     EXPECT_FALSE(DevQueryPrintEx(&q));
     EXPECT_EQ(GetLastError(), 1234u) << "the query sets no last error";

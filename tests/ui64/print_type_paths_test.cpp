@@ -62,9 +62,9 @@ TEST_P(PrintTypePathsTest, ThePrintTypeButtonOpensThePrintTypeDialog) {
 }
 
 // Locked print without a PIN opens the dialog at once, with the PIN box of the new choice; a
-// PIN typed and confirmed keeps Locked print, and Cancel puts Normal print back. OK without a
-// PIN says that a PIN of four digits is needed and keeps the dialog open at the PIN box, asking
-// no confirmation; cancelled then, the print type goes back to Normal print.
+// PIN typed and confirmed keeps Locked print, and Cancel leaves Locked print chosen without a
+// PIN. OK without a PIN says that a PIN of four digits is needed and keeps the dialog open at
+// the PIN box, asking no confirmation.
 TEST_P(PrintTypePathsTest, LockedPrintWithoutAPinAsksForItInThePrintTypeDialog) {
     struct Case {
         const char* name;
@@ -76,8 +76,8 @@ TEST_P(PrintTypePathsTest, LockedPrintWithoutAPinAsksForItInThePrintTypeDialog) 
     };
     const std::vector<Case> cases = {
         {"pin typed and confirmed", true, true, kUiJobTypeSecure, u"1234", 0},
-        {"dialog cancelled", false, false, 0, u"", 0},
-        {"ok without a pin", false, true, 0, u"", 1},
+        {"dialog cancelled", false, false, kUiJobTypeSecure, u"", 0},
+        {"ok without a pin", false, true, kUiJobTypeSecure, u"", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

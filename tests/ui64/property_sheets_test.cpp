@@ -781,6 +781,27 @@ TEST_F(SheetsTest, DeviceSheetRunsItsReasonsAndUpdatesTheDirectoryEntryAtEach) {
     EXPECT_EQ(DrvDevicePropertySheets(nullptr, 0), -1);
 }
 
+// A sheet's context is the settings core's own: opening and closing a sheet leaves a pending
+// batch installation's hand-over to job control for the contexts that run it.
+TEST_F(SheetsTest, OpeningASheetLeavesAPendingInstallationHandOverAlone) {
+    // The printer's set-up is current: its check builds no context of its own.
+    ASSERT_EQ(UiEnsureSetupCurrent(printer_), 1);
+    const std::u16string ini = u"C:\\Windows\\System32\\QSVL.ini";
+    ASSERT_TRUE(WriteRootFile(ini, "[Sheets Copier]\r\nDrvInstSet=1\r\n"));
+    DOCUMENTPROPERTYHEADER document = DocumentHeader(kUiDmPrompt | kUiDmCopy);
+    PROPSHEETUI_INFO info = Info(&document);
+    ASSERT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_INIT), 1);
+    EXPECT_EQ(Call(DrvDocumentPropertySheets, info, PROPSHEETUI_REASON_DESTROY), 1);
+    ReleasePages();
+    EXPECT_EQ(GetPrivateProfileIntW(u"Sheets Copier", u"DrvInstSet", 7, ini.c_str()), 1u) << "document sheet";
+    DEVICEPROPERTYHEADER device = DeviceHeader(0);
+    PROPSHEETUI_INFO deviceInfo = Info(&device);
+    ASSERT_EQ(Call(DrvDevicePropertySheets, deviceInfo, PROPSHEETUI_REASON_INIT), 1);
+    EXPECT_EQ(Call(DrvDevicePropertySheets, deviceInfo, PROPSHEETUI_REASON_DESTROY), 1);
+    ReleasePages();
+    EXPECT_EQ(GetPrivateProfileIntW(u"Sheets Copier", u"DrvInstSet", 7, ini.c_str()), 1u) << "device sheet";
+}
+
 TEST_F(SheetsTest, DeviceSheetCloseCommitsOnlyWhenAccepted) {
     struct Row {
         const char* what;
@@ -1006,6 +1027,18 @@ TEST_F(SheetsTest, TheCommonSheetEntryIsLoadedByNameForEachCall) {
     DWORD result = 0;
     EXPECT_EQ(UiCallCommonPropertySheet(nullptr, refuse, 0, &result), CPSUI_CANCEL);
     EXPECT_EQ(result, 5u);
+}
+
+// A sheet library that shows no sheet answers an error of its own: the prompted calls answer
+// the result the sheet reported, cancelled, and not the library's error.
+TEST_F(SheetsTest, APromptedCallAnswersTheSheetsResultWhateverTheLibraryAnswers) {
+    ASSERT_TRUE(PlatRegisterModule(u"compstui.dll", BuiltLibrary("qsvl_refusing_sheet_library")));
+    EXPECT_EQ(DrvDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(output_.data()),
+                                    reinterpret_cast<DEVMODEW*>(input_.data()), kUiDmPrompt | kUiDmCopy),
+              IDCANCEL);
+    EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(output_.data()),
+                                            reinterpret_cast<DEVMODEW*>(input_.data())),
+              0);
 }
 
 TEST_F(SheetsTest, DocumentPropertiesWithoutASheetMergeAndWriteTheOutput) {

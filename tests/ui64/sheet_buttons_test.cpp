@@ -397,7 +397,7 @@ TEST_F(SheetButtonsTest, SortingStaysWhileTheMailboxComesAndGoes) {
 // Every Help button a person reaches on the copier's and the monochrome printer's dialogs
 // shows help: the dialog's Help button the dialog's own help text, a help button beside a box
 // what the box takes, each as an information message in front of the dialog. A dialog without a
-// help text of its own hides its Help button, so that no button does nothing.
+// help text of its own keeps its Help button, which shows nothing.
 TEST_F(SheetButtonsTest, EveryHelpButtonShowsItsHelp) {
     // The printers list the driver's standard preset, as every set-up printer does: the save
     // dialog opens only over a list that has it.
@@ -407,8 +407,8 @@ TEST_F(SheetButtonsTest, EveryHelpButtonShowsItsHelp) {
         bool mailbox;
         std::string opens;  // the steps that bring the dialog in front
         WORD button;
-        const char* shows;  // the start of the help text shown, or nullptr: the button is hidden
-        const char* reason;  // why a hidden button has nothing to show
+        const char* shows;  // the start of the help text shown, or nullptr: the button shows nothing
+        const char* reason;  // why a button has nothing to show
     };
     const std::string init = "page QXD_IDD_PRESET\nclick QXD_IDC_PRESET_BUTTON_INIT\n";
     const std::string edit = "page QXD_IDD_EDIT\n";
@@ -478,17 +478,21 @@ TEST_F(SheetButtonsTest, EveryHelpButtonShowsItsHelp) {
     for (const Row& row : rows) {
         const std::string button = std::to_string(row.button);
         SCOPED_TRACE(std::string(row.model) + ": " + row.opens + "button " + button +
-                     (row.reason != nullptr ? std::string(" hidden: ") + row.reason : std::string()));
+                     (row.reason != nullptr ? std::string(" shows nothing: ") + row.reason : std::string()));
         if (!installed[row.model]) InstallModel(row.model);
         installed[row.model] = true;
         SetPrinterDword(NameOf(row.model), u"MailBox2", row.mailbox ? 1 : 0);
         const std::string shown = RunSteps(row.model, true, row.opens + "controls\n" + closing(row.opens));
         const std::string line = "control " + button + " Button - ";
-        EXPECT_NE(shown.find(line + (row.shows != nullptr ? "visible enabled" : "hidden")), std::string::npos) << shown;
-        if (row.shows == nullptr) continue;
+        EXPECT_NE(shown.find(line + "visible enabled"), std::string::npos) << shown;
         const std::string pressed =
             RunSteps(row.model, true, row.opens + "click " + button + "\ncontrols\n" + closing(row.opens));
         const size_t message = pressed.find("message: ");
+        if (row.shows == nullptr) {
+            // A dialog without a help text keeps its Help button: pressed, it shows nothing.
+            EXPECT_EQ(message, std::string::npos) << pressed;
+            continue;
+        }
         ASSERT_NE(message, std::string::npos) << pressed;
         EXPECT_NE(pressed.find(row.shows, message), std::string::npos) << pressed;
         EXPECT_LT(message, pressed.find("page ")) << "the help shows in front of the dialog, which stays open";

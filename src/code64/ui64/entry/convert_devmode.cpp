@@ -126,11 +126,12 @@ BOOL DriverDefault(LPWSTR name, DEVMODEW* out) {
 }
 
 // The settings of an upgraded printer moved over without a new set-up: the model database,
-// the installation files, the model INI's version and the custom functions.
-void RefreshAfterUpgrade(HANDLE printer, SettingsContext* ctx) {
+// the installation files, the modules' data when a device mode is converted, and the custom
+// functions.
+void RefreshAfterUpgrade(HANDLE printer, SettingsContext* ctx, bool loadModuleData) {
     UiUpdateModelDatabase(ctx);
     UiInstallDefaultFiles(ctx, kInstallKeepOwn);
-    CfgLoadModuleData(ctx);
+    if (loadModuleData) CfgLoadModuleData(ctx);
     CfgSetItemValue(ctx, Item::wdmCustomFunc1, static_cast<ULONG_PTR>(MdlGetNodeValue(Item::wdmCustomFunc1, ctx)));
     StoSaveItems(printer, ctx, kSettingsSection2, kSaveCustomFunctionsAll);
 }
@@ -152,7 +153,7 @@ BOOL UpgradeSetup(LPWSTR name, HANDLE printer, const DEVMODEW* in, LONG version,
         if (!UiRunSetup(printer, output, kSetupTypeInstallStored)) return FALSE;
         kind = kRecordInstallData;
     } else if (version == kVersionConvert) {
-        RefreshAfterUpgrade(printer, c);
+        RefreshAfterUpgrade(printer, c, true);
         if (output != nullptr) CfgCopyDevmodePartsBounded(output, Extent(output), c->devmode);
         CfgUpgradeDevmode(reinterpret_cast<const BYTE*>(in), c);
         if (CfgIsFeatureEnabled(c, kFeaturePrintNotification)) CfgQueryPrintNotification(c, 1);
@@ -172,7 +173,7 @@ BOOL UpgradeSetup(LPWSTR name, HANDLE printer, const DEVMODEW* in, LONG version,
         }
         kind = kRecordInstall;
     } else {
-        RefreshAfterUpgrade(printer, c);
+        RefreshAfterUpgrade(printer, c, false);
         UiMergeInstallDefaultsIni(printer, 0, 1, c);
         UiOpenSettingsDirAccess(c);
     }

@@ -59,8 +59,7 @@ DWORD Duplex(HANDLE printer) {
     DWORD type = 0;
     DWORD needed = 0;
     if (GetPrinterDataW(printer, const_cast<LPWSTR>(d->valueName), &type, reinterpret_cast<BYTE*>(&value),
-                        sizeof value, &needed) != ERROR_SUCCESS ||
-        needed != sizeof value)
+                        sizeof value, &needed) != ERROR_SUCCESS)
         return kCapsError;
     if (value != 0) return 1;
     BYTE lock = 0;

@@ -53,8 +53,9 @@ int UiCheckJobForm(const DEVQUERYPRINT_INFO* query, BYTE* devmode, SettingsConte
 
 BOOL UiDevQueryPrintWork(PDEVQUERYPRINT_INFO query) {
     if (query == nullptr) return FALSE;
-    // The record must hold every field read.
-    if (query->cbSize < sizeof(DEVQUERYPRINT_INFO)) return FALSE;
+    // Only the printer handle and the device mode are read: a record too short to hold them is
+    // refused, a longer one is taken whatever fields follow.
+    if (query->cbSize < offsetof(DEVQUERYPRINT_INFO, pDevMode) + sizeof query->pDevMode) return FALSE;
     if (query->pDevMode == nullptr) return TRUE;
     if (UiEnsureSetupCurrent(query->hPrinter) != TRUE) return TRUE;
     auto* devmode = reinterpret_cast<BYTE*>(query->pDevMode);

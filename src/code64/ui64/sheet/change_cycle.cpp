@@ -219,12 +219,9 @@ ControlEntry* ControlOfNode(PageEntry* page, const ModelNode* node) {
 
 }  // namespace
 
-namespace {
-
 // The node's actions and the change action; the dialog they ask for is shown. 1 when a dialog
-// was shown; cancelled (when given) tells whether it was closed without being accepted.
-BOOL RunNodeActionList(SettingsContext* ctx, PageEntry* page, const ModelNode* node, DWORD changeAction,
-                       bool* cancelled) {
+// was shown.
+BOOL UiRunNodeActionList(SettingsContext* ctx, PageEntry* page, const ModelNode* node, DWORD changeAction) {
     WorkRecord* w = Work(ctx);
     if (node == nullptr || w == nullptr) return FALSE;
     if (w->frame.actionDialogGuard != 0 && w->frame.actionDialogNode == node) return FALSE;
@@ -233,15 +230,8 @@ BOOL RunNodeActionList(SettingsContext* ctx, PageEntry* page, const ModelNode* n
     const DWORD dialog = UiRunNodeActions(Ref(MdlNodeBlock(node), kBlkTransact), ctx);
     UiRunChangeAction(ctx, changeAction);
     if (dialog == 0 || page == nullptr) return FALSE;
-    const bool accepted = ShowActionDialog(ctx, page, node, dialog);
-    if (cancelled != nullptr) *cancelled = !accepted;
+    (void)ShowActionDialog(ctx, page, node, dialog);
     return TRUE;
-}
-
-}  // namespace
-
-BOOL UiRunNodeActionList(SettingsContext* ctx, PageEntry* page, const ModelNode* node, DWORD changeAction) {
-    return RunNodeActionList(ctx, page, node, changeAction, nullptr);
 }
 
 int UiCheckNodeAfterChange(SettingsContext* ctx, PageEntry* page, const ModelNode* node) {
@@ -295,15 +285,7 @@ int ChangeCycle(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, LONG
         alertCode = MdlEvalNodeChoice(node, ctx);
     }
     if (alertCode <= 0) {
-        bool cancelled = false;
-        RunNodeActionList(ctx, page, node, static_cast<DWORD>(static_cast<WORD>(entry->changeAction)), &cancelled);
-        // A value chosen from a list whose follow-up dialog was cancelled (the custom paper
-        // size, whose size is typed there) is taken back: the list goes back to the value it
-        // had, with that value's follow-ups. Chosen again while it stood, it stays.
-        if (cancelled && store != 0 && old != value && IsListNode(node)) {
-            ChangeCycle(ctx, page, entry, old, 1);
-            UiRefreshPage(ctx, page, 0);
-        }
+        UiRunNodeActionList(ctx, page, node, static_cast<DWORD>(static_cast<WORD>(entry->changeAction)));
         UiTrackPresetChange(ctx, page, presetNo);
         return 0;
     }

@@ -54,18 +54,3 @@ BOOL UiShowHelpText(SettingsContext* ctx, HWND window, UINT text) {
     UiMessageBoxStyle(ctx, window, text, MB_OK, MB_ICONINFORMATION);
     return TRUE;
 }
-
-void UiCloseHelpButtonGap(HWND dialog) {
-    HWND help = dialog != nullptr ? GetDlgItem(dialog, IDHELP) : nullptr;
-    HWND cancel = dialog != nullptr ? GetDlgItem(dialog, IDCANCEL) : nullptr;
-    if (help == nullptr || cancel == nullptr) return;
-    const RECT h = UiChildRect(help, dialog);
-    const RECT c = UiChildRect(cancel, dialog);
-    if (c.top != h.top || c.right >= h.right) return;
-    const int dx = h.right - c.right;
-    for (HWND button : {GetDlgItem(dialog, IDOK), cancel}) {
-        if (button == nullptr) continue;
-        const RECT r = UiChildRect(button, dialog);
-        if (r.top == h.top && r.right <= c.right) MoveWindow(button, r.left + dx, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    }
-}

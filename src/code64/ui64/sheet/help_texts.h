@@ -17,7 +17,3 @@ UINT UiPageHelpText(SettingsContext* ctx, const PageEntry* page);
 UINT UiBoxHelpText(WORD controlId);
 // Shows the help text as an information message over the window; false when there is none.
 BOOL UiShowHelpText(SettingsContext* ctx, HWND window, UINT text);
-// A dialog whose Help button is hidden: OK and Cancel, in the Help button's row to its left,
-// move right by as much as closes the gap it leaves at the row's end. Does nothing when the
-// buttons stand elsewhere, so that it may run again.
-void UiCloseHelpButtonGap(HWND dialog);

@@ -457,55 +457,9 @@ void UiClearChangeMarks(SettingsContext* ctx) {
     for (SHORT i = 0; i < ctx->itemTable->count; ++i) ctx->itemTable->rows[i].stateWord &= ~0x3u;
 }
 
-namespace {
-
-// Templates that are both a dialog and a sheet page keep their Defaults button bottom left, as
-// a dialog does beside its OK, Cancel and Help. A sheet page hides those three; there the
-// button takes the place of the rightmost of them, bottom right, where every page keeps its
-// Defaults.
-struct PageDefaults {
-    WORD page;
-    WORD button;
-};
-constexpr PageDefaults kDialogPageDefaults[] = {
-    {Page::QXD_IDD_TTF, Control::QXD_IDC_TTF_BUTTON_DEFAULT},
-    {Page::QXD_IDD_DIALOG_INIT, Control::QXD_IDC_INIT_BUTTON_DEFAULT},
-    {Page::QXD_IDD_DIALOG_OPTION, Control::QXD_IDC_OPTION_BUTTON_DEFAULT},
-    {Page::QXD_IDD_DIALOG_PRINTPOST, Control::QXD_IDC_PRINTPOST_BUTTON_DEFAULT},
-    {Page::QXD_IDD_DIALOG_USER_TTF, Control::QXD_IDC_USER_TTF_BUTTON_DEFAULT},
-};
-
-void MoveDefaultsOfDialogPage(const PageEntry* page, HWND window) {
-    if (page == nullptr || (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) == 0) return;
-    for (const PageDefaults& row : kDialogPageDefaults) {
-        if (static_cast<WORD>(page->pageId) != row.page) continue;
-        HWND defaults = GetDlgItem(window, row.button);
-        if (defaults == nullptr) return;
-        HWND rightmost = nullptr;
-        RECT place{};
-        for (int id : {IDOK, IDCANCEL, IDHELP}) {
-            HWND button = GetDlgItem(window, id);
-            if (button == nullptr) continue;
-            const RECT r = UiChildRect(button, window);
-            if (rightmost == nullptr || r.right > place.right) {
-                rightmost = button;
-                place = r;
-            }
-        }
-        if (rightmost == nullptr) return;
-        const RECT own = UiChildRect(defaults, window);
-        const int width = own.right - own.left;
-        MoveWindow(defaults, place.right - width, place.top, width, own.bottom - own.top, FALSE);
-        return;
-    }
-}
-
-}  // namespace
-
 void UiFitPage(SettingsContext* ctx, HWND window) {
     if (ctx == nullptr || ctx->work == nullptr) return;
     PageEntry* page = UiFindPageByHwnd(ctx, window);
-    MoveDefaultsOfDialogPage(page, window);
     RECT client{};
     GetClientRect(window, &client);
     const int availableWidth = client.right - 3;

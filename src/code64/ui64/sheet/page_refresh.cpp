@@ -324,8 +324,6 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
         e->controlId == kOptionCancelButton)
         hidden = 1;
     if (DialogButtonOfSheetPage(page, e)) hidden = 1;
-    // A dialog without a help text of its own has nothing for its Help button to show.
-    if (e->controlId == IDHELP && UiPageHelpText(ctx, page) == 0) hidden = 1;
     const DWORD disabled = hidden != 0 ? 1 : UiGetControlEnableState(ctx, page, e);
     e->stateFlags = (e->stateFlags & ~0xFu) | (hidden & 3u) | ((disabled & 3u) << 2);
 
@@ -355,7 +353,6 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
         UiRemoveLockPicture(page, e);
     }
     if (WindowShown(h) != (hidden == 0)) ShowWindow(h, hidden != 0 ? SW_HIDE : SW_SHOW);
-    if (e->controlId == IDHELP && hidden != 0 && !DialogButtonOfSheetPage(page, e)) UiCloseHelpButtonGap(page->window);
     if (hidden == 0 || (e->optionFlags & kShowWhileHidden) != 0) {
         if (e->controlKind != kKindSpinBar || disabled != 1) UiShowControlValue(ctx, page, e);
     }

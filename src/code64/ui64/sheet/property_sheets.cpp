@@ -56,6 +56,23 @@
 
 namespace {
 
+// Calls the common sheet library's entry, loaded by name for this call: the entry's answer,
+// or -1 with entryFound false when the library or its entry is missing.
+LONG CallCommonSheet(HWND owner, PFNPROPSHEETUI function, LPARAM param, DWORD* result, bool* entryFound) {
+    *entryFound = false;
+    HMODULE library = LoadLibraryW(u"compstui.dll");
+    if (library == nullptr) return -1;
+    auto entry = reinterpret_cast<decltype(&CommonPropertySheetUIW)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, "CommonPropertySheetUIW")));
+    LONG answer = -1;
+    if (entry != nullptr) {
+        *entryFound = true;
+        answer = entry(owner, function, param, result);
+    }
+    FreeLibrary(library);
+    return answer;
+}
+
 // Features and product bits the sheets ask for.
 constexpr int kFeatureJobControl = 0;
 constexpr int kFeaturePrintNotification = 1;
@@ -220,7 +237,7 @@ void EndContext(PROPSHEETUI_INFO* info, SettingsContext* ctx) {
 // device mode merged in; none on failure.
 SettingsContext* OpenDocumentSheet(const DOCUMENTPROPERTYHEADER* header) {
     HANDLE printer = header->hPrinter;
-    SettingsContext* ctx = OpenContext(UiCreateContext(printer, printer, nullptr, 0, kUiKindEntry));
+    SettingsContext* ctx = OpenContext(CfgCreateContext(printer, printer, nullptr, kUiKindEntry));
     if (ctx == nullptr) return nullptr;
     UiFollowPrinterRename(ctx);
     if (CfgTestFeatureBit(kFeatureBitServerPresets)) UiSyncServerPresetLists(ctx);
@@ -364,7 +381,7 @@ LONG_PTR DocumentSheetDestroy(PROPSHEETUI_INFO* info, SettingsContext* ctx) {
 
 SettingsContext* OpenDeviceSheet(const DEVICEPROPERTYHEADER* header) {
     HANDLE printer = header->hPrinter;
-    SettingsContext* ctx = OpenContext(UiCreateContext(printer, printer, nullptr, 0, kUiKindEntry));
+    SettingsContext* ctx = OpenContext(CfgCreateContext(printer, printer, nullptr, kUiKindEntry));
     if (ctx == nullptr) return nullptr;
     UiFollowPrinterRename(ctx);
     ApplyUserIni(ctx);
@@ -549,10 +566,12 @@ LONG UiRunDocumentProperties(HWND owner, HANDLE printer, LPWSTR deviceName, DEVM
     header.pdmOut = out;
     header.fMode = mode;
     if ((mode & kUiDmPrompt) == 0) return UiDocumentPropertiesNoUi(&header);
+    // The answer is the result the sheet reported, whatever the library answered; only a
+    // library or entry that cannot be found fails the call.
     DWORD result = CPSUI_CANCEL;
-    const LONG answer =
-        UiCallCommonPropertySheet(owner, DocumentSheetFunction, reinterpret_cast<LPARAM>(&header), &result);
-    if (answer < 0) return answer;
+    bool entryFound = false;
+    (void)CallCommonSheet(owner, DocumentSheetFunction, reinterpret_cast<LPARAM>(&header), &result, &entryFound);
+    if (!entryFound) return -1;
     return result != 0 ? 1 : 0;
 }
 
@@ -621,12 +640,6 @@ DWORD UiAddSheetPages(SettingsContext* ctx, DWORD pageFlag) {
 }
 
 LONG UiCallCommonPropertySheet(HWND owner, PFNPROPSHEETUI function, LPARAM param, DWORD* result) {
-    HMODULE library = LoadLibraryW(u"compstui.dll");
-    if (library == nullptr) return -1;
-    auto entry = reinterpret_cast<decltype(&CommonPropertySheetUIW)>(
-        reinterpret_cast<void (*)()>(GetProcAddress(library, "CommonPropertySheetUIW")));
-    LONG answer = -1;
-    if (entry != nullptr) answer = entry(owner, function, param, result);
-    FreeLibrary(library);
-    return answer;
+    bool entryFound = false;
+    return CallCommonSheet(owner, function, param, result, &entryFound);
 }
