@@ -1056,13 +1056,14 @@ row custom_landscape_long_C C "-" "doc; landscape; $CUSTOM; $WIDTH \"8.50\"; $LE
     "PAPER=CUSTOM ORIENTATION=LANDSCAPE CUSTOMWIDTH=3556 CUSTOMLENGTH=2159 landscape setting:zdmPaperFreeSizeLength=16800"
 # A size typed wider than long is pointed out when the dialog's OK is pressed: Retry swaps the
 # two and the dialog stays open until its OK is pressed again; Cancel leaves the size as typed in
-# the open dialog, whose OK asks again and whose own Cancel keeps the paper chosen before.
+# the open dialog, whose OK asks again; its own Cancel keeps the custom paper chosen, with the
+# size the printer held.
 row custom_typed_wide_retry_C C "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Retry; press OK; press OK; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=2032 CUSTOMLENGTH=2540 $TOOWIDE"
 row custom_typed_wide_cancel_M M "-" "doc; $PAPER $A5; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Cancel; press OK; show QXD_IDC_FREE_EDIT_WIDTH1; answer Cancel; press OK; press Cancel; press OK" \
-    "PAPER=A5 no:CUSTOMWIDTH $TOOWIDE shown:QXD_IDC_FREE_EDIT_WIDTH1=8.50"
+    "PAPER=CUSTOM CUSTOMWIDTH=2099 $TOOWIDE shown:QXD_IDC_FREE_EDIT_WIDTH1=8.50"
 row custom_typed_wide_cancel_C C "-" "doc; $CUSTOM; $WIDTH \"10.00\"; $LENGTH \"8.00\"; answer Cancel; press OK; answer Cancel; press OK; press Cancel; press OK" \
-    "PAPER=LETTER no:CUSTOMWIDTH $TOOWIDE"
+    "PAPER=CUSTOM CUSTOMWIDTH=2099 $TOOWIDE"
 # The Initial settings' custom paper sizes: a size named and sized in its dialog and kept with
 # OK is offered by the paper list under its slot's caption, and a job printed on it carries the custom
 # paper lines of that size (6.5 x 11 inch is 1651 x 2794 in 0.1 mm) and takes the tray the size
