@@ -2,6 +2,8 @@
 // defaults, and the public duplex, media type and resolution kept in step.
 #include <platform/spooler.h>
 
+#include <string>
+
 #include "session/devmode_create.h"
 #include "settings/code_tables.h"
 #include "devmode_fixture.h"
@@ -64,6 +66,8 @@ TEST_F(PublicFieldsTest, SixteenBitFieldsAgainstTheirNodes) {
         {"paper 118", kDmPaperSize, 118, 118, DM_PAPERSIZE},
         {"paper 119", kDmPaperSize, 119, 9, DM_PAPERSIZE},
         {"paper 0", kDmPaperSize, 0, 9, DM_PAPERSIZE},
+        {"paper -1", kDmPaperSize, -1, 9, DM_PAPERSIZE},
+        {"paper -32768", kDmPaperSize, -32768, 9, DM_PAPERSIZE},
         {"copies 5", kDmCopies, 5, 5, DM_COPIES},
         {"copies 0", kDmCopies, 0, 1, DM_COPIES},
         {"copies 1000", kDmCopies, 1000, 1, DM_COPIES},
@@ -81,6 +85,28 @@ TEST_F(PublicFieldsTest, SixteenBitFieldsAgainstTheirNodes) {
         Check();
         EXPECT_EQ(Get16(r.offset), r.expected);
         EXPECT_NE(Fields() & r.bit, 0u);
+    }
+}
+
+// The paper source is a signed field: a negative code is no slot and takes the default.
+TEST_F(PublicFieldsTest, SourceAgainstItsSlotNode) {
+    const std::string model = std::string(kPublicModel) +
+        "*OpenUI *QXD_IDC_PRESET_CHOICE_SOURCETRAY: PickSlot\n"
+        "*DefaultQXD_IDC_PRESET_CHOICE_SOURCETRAY: IDS_SOURCE_TRAY1\n"
+        "*QXD_IDC_PRESET_CHOICE_SOURCETRAY IDS_SOURCE_TRAY1: \"TRAY1\"\n"
+        "*CloseUI: *QXD_IDC_PRESET_CHOICE_SOURCETRAY\n";
+    ctx = OpenSmall(model.c_str());
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_NE(ctx->devmode, nullptr);
+    const struct {
+        SHORT given;
+        SHORT expected;
+    } rows[] = {{1, 1}, {15, 15}, {16, 7}, {0, 7}, {256, 256}, {-1, 7}, {-32768, 7}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.given);
+        LeWrite16(dm() + kDmDefaultSource, static_cast<WORD>(r.given));
+        Check();
+        EXPECT_EQ(Get16(kDmDefaultSource), r.expected);
     }
 }
 

@@ -92,7 +92,7 @@ private:
         SetBits(DM_ORIENTATION);
     }
     void PaperSize() {
-        const LONG v = static_cast<WORD>(Get16(kDmPaperSize));
+        const LONG v = Get16(kDmPaperSize);
         if (!(Type(Item::dmPaperSize) == kTypePickPage && ((v >= 1 && v <= 118) || v >= 256)))
             Set16(kDmPaperSize, record_->defaultPaperSize);
         SetBits(DM_PAPERSIZE);
@@ -120,7 +120,7 @@ private:
         SetBits(DM_COPIES);
     }
     void DefaultSource() {
-        const LONG v = static_cast<WORD>(Get16(kDmDefaultSource));
+        const LONG v = Get16(kDmDefaultSource);
         if (!(Type(Item::dmDefaultSource) == kTypePickSlot && ((v >= 1 && v <= 15) || v >= 256)))
             Set16(kDmDefaultSource, record_->defaultDefaultSource);
         SetBits(DM_DEFAULTSOURCE);
