@@ -313,28 +313,42 @@ save-through-link)
         [ "$(cat private.ini)" = "$(printf '[Other]\nsecret=private words')" ] || fail "$option: the private file changed"
     done ;;
 preset-values)
-    # A switch's value other than 0 or 1: --load refuses it and says so (the switch keeps its
-    # value); a preset file's switch is read as the settings files read switches, on for any
-    # number but 0, and kept as 1. Settings a preset does not carry (copies) are not taken,
-    # and not said to be refused.
+    # A switch's value other than 0 or 1 is on, as the settings files' switches are read, and is
+    # kept as 1, on every road: a settings file loaded, a preset entered and applied, the
+    # command line; none of them names it as out of range. A number beyond 32 bits is refused
+    # (the switch keeps its value) and a word is no number. Settings a preset does not carry
+    # (copies) are not taken, and not said to be refused. The finisher is installed, so that
+    # the model keeps stapling on.
     cp -a "$PRINTER_ROOT" root
+    with_finisher "$P"
     run 0 "" "$QSVL" settings "$P" dmCopies=1
     run 0 "" "$QSVL" settings "$P" --save-preset root/drive_c/base.vst
     run 0 "" "$QSVL" settings "$P" --save plain.vst
-    for v in 257 2 65538 -1; do
+    staple() { "$QSVL" settings "$P" | grep '^zdmFuncSelectStaple=' | cut -d= -f2; }
+    for v in 257 2 65538 -1 4294967295; do
         sed "s/^zdmFuncSelectStaple=.*/zdmFuncSelectStaple=$v/" root/drive_c/base.vst > "root/drive_c/s$v.vst"
         sed "s/^zdmFuncSelectStaple=.*/zdmFuncSelectStaple=$v/" plain.vst > "plain$v.vst"
-        said="zdmFuncSelectStaple=$v is out of range: the setting holds 0 to 1: zdmFuncSelectStaple stays 0"
-        run 0 "$said" "$QSVL" settings "$P" --load "$WORK/plain$v.vst"
-        run 0 "" "$QSVL" settings "$P" dmCopies=2
+        run 0 "loaded" "$QSVL" settings "$P" --load "$WORK/plain$v.vst"
+        grep -q 'zdmFuncSelectStaple' out.txt && { cat out.txt; fail "the loaded zdmFuncSelectStaple=$v was reported"; }
+        [ "$(staple)" = 1 ] || fail "the loaded zdmFuncSelectStaple=$v was not read as on"
+        run 0 "" "$QSVL" settings "$P" zdmFuncSelectStaple=0 dmCopies=2
         run 0 "" "$QSVL" presets "$P" --add "C:\\s$v.vst" "S$v"
+        grep -q 'zdmFuncSelectStaple' out.txt && { cat out.txt; fail "the preset's zdmFuncSelectStaple=$v was reported"; }
         slot=$("$QSVL" presets "$P" | awk -F'\t' -v t="S$v" '$2 == t { print $1 }')
         run 0 "" "$QSVL" presets "$P" --apply "$slot"
-        grep 'dmCopies=' out.txt && fail "copies, which a preset does not set, were said to be refused"
-        [ "$("$QSVL" settings "$P" | grep '^zdmFuncSelectStaple=')" = zdmFuncSelectStaple=1 ] ||
-            fail "the preset's zdmFuncSelectStaple=$v was not read as on"
+        grep -q -e 'dmCopies=' -e 'zdmFuncSelectStaple' out.txt && { cat out.txt; fail "the preset's values were reported"; }
+        [ "$(staple)" = 1 ] || fail "the preset's zdmFuncSelectStaple=$v was not read as on"
         run 0 "" "$QSVL" settings "$P" zdmFuncSelectStaple=0
-    done ;;
+        run 0 "" "$QSVL" settings "$P" "zdmFuncSelectStaple=$v"
+        [ "$(staple)" = 1 ] || fail "zdmFuncSelectStaple=$v on the command line was not taken as on"
+        run 0 "" "$QSVL" settings "$P" zdmFuncSelectStaple=0
+    done
+    sed "s/^zdmFuncSelectStaple=.*/zdmFuncSelectStaple=99999999999/" plain.vst > plainbig.vst
+    run 0 "zdmFuncSelectStaple=99999999999 is not a 32-bit number: zdmFuncSelectStaple stays 0" \
+        "$QSVL" settings "$P" --load "$WORK/plainbig.vst"
+    run 1 "zdmFuncSelectStaple: '99999999999' is not a 32-bit number" "$QSVL" settings "$P" zdmFuncSelectStaple=99999999999
+    run 1 "zdmFuncSelectStaple: 'on' is neither a number nor a value name" "$QSVL" settings "$P" zdmFuncSelectStaple=on
+    [ "$(staple)" = 0 ] || fail "a refused value changed the switch" ;;
 secret-form)
     # A PIN is of the form the model gives it (digits, as many as the box takes), on every
     # road in: the command line and a secrets file.

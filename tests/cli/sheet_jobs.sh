@@ -192,12 +192,12 @@ row media_M              M "-" "doc; $MEDIA \"Thick paper\"; press OK" "MEDIATYP
 row stamp_C              C "-" "doc; $STAMP; press OK" "stamp=CONFIDENTIAL"
 row stamp_M              M "-" "doc; $STAMP; press OK" "stamp=CONFIDENTIAL"
 # The built-in stamp is red: the copier offers the colours and tells the printer red (at half
-# density); the monochrome printer offers black alone, its dialog shows the stamp black and the
-# job tells the printer black, as the dialog shows.
+# density); the monochrome printer offers black alone, and the job tells the printer black,
+# while the stamp keeps its red (no colour of the list is chosen) for the printers that have it.
 row stamp_colour_C       C "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_STAMP; show QXD_IDC_STAMP_CHAR_CHOICE_COLOR; press OK; press OK" \
     "stamp=CONFIDENTIAL shown:QXD_IDC_STAMP_CHAR_CHOICE_COLOR=Red said:enabled,+7+items WMKCOLOR=RED WMKDENSITY=50"
 row stamp_black_M        M "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_STAMP; show QXD_IDC_STAMP_CHAR_CHOICE_COLOR; press OK; press OK" \
-    "stamp=CONFIDENTIAL shown:QXD_IDC_STAMP_CHAR_CHOICE_COLOR=Black said:enabled,+1+items WMKCOLOR=BLACK WMKDENSITY=50"
+    "stamp=CONFIDENTIAL said:enabled,+1+items,+nothing+selected WMKCOLOR=BLACK WMKDENSITY=50"
 row tonersave_C          C "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 row tonersave_M          M "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 # The toner-save level chosen under the page's level label reaches the job.
@@ -1028,8 +1028,11 @@ row custom_typed_basic_M M "-" "doc; $BASICCUSTOM; $WIDTH \"5.00\"; $LENGTH \"8.
     "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=2032 MEDIASOURCE=BYPASS setting:zdmPaperFreeSizeWidth=6000"
 row custom_typed_mm_C    C "-" "mm; doc; $BASICCUSTOM; $WIDTH \"127\"; $LENGTH \"254\"; press OK; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=1270 CUSTOMLENGTH=2540 setting:zdmPaperFreeSizeLength=12000"
+# A length typed in millimetres is held in 1/1200 in on the even step at or below it (200 mm:
+# 9448, 300 mm: 14172), and the job's 0.1 mm are those steps cut down, as every length is.
 row custom_typed_whole_mm_M M "-" \
-    "mm; doc; $CUSTOM; $WIDTH \"200\"; $LENGTH \"300\"; press OK; press OK" "PAPER=CUSTOM CUSTOMWIDTH=1999 CUSTOMLENGTH=2999"
+    "mm; doc; $CUSTOM; $WIDTH \"200\"; $LENGTH \"300\"; press OK; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1999 CUSTOMLENGTH=2999 setting:zdmPaperFreeSizeWidth=9448 setting:zdmPaperFreeSizeLength=14172"
 row custom_out_of_range_C C "-" "doc; $CUSTOM; $WIDTH \"1.00\"; $LENGTH \"30.00\"; press OK; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=901 CUSTOMLENGTH=4569 setting:zdmPaperFreeSizeWidth=4260 setting:zdmPaperFreeSizeLength=21590"
 row custom_out_of_range_mm_M M "-" "mm; doc; $CUSTOM; $WIDTH \"50\"; $LENGTH \"999\"; press OK; press OK" \

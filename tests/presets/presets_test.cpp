@@ -8,6 +8,7 @@
 #include "settings/change_flags.h"
 #include "settings/language.h"
 #include "store/default_section.h"
+#include "store/folders.h"
 #include "store/stamps.h"
 
 namespace {
@@ -379,9 +380,8 @@ TEST_F(PresetListTest, PlainFilesTakeTheQualitySetOfTheUserMacro) {
 }
 
 // A quality-list key that names no file loads nothing and says so, and the set's name is read
-// all the same, for the set as for its shared copy. The set's load answers as the settings
-// file load does for a path without a drive letter (0, last error 0); the shared copy has no
-// name to take and tells so with last error 2. A save under the empty key stores nothing.
+// all the same, for the set as for its shared copy: both answer as the settings file load does
+// for a path without a drive letter (0, last error 0). A save under the empty key stores nothing.
 TEST_F(PresetListTest, AnEmptyQualityKeyLoadsNothingButTheSetsName) {
     SetIniKey(u"QualityList3", u"");
     SetIniKey(u"QualityList3Name", u"Drafts");
@@ -390,7 +390,7 @@ TEST_F(PresetListTest, AnEmptyQualityKeyLoadsNothingButTheSetsName) {
         CfgSetItemString(ctx, Item(Item::wdmUserSetName), u"before");
         CfgSetLastError(ctx, 7);
         EXPECT_FALSE(load(ctx, u"QualityList3"));
-        EXPECT_EQ(CfgGetLastError(ctx), load == StoLoadQualityFile ? 0 : kSfErrorUnreadable);
+        EXPECT_EQ(CfgGetLastError(ctx), 0);
         WCHAR name[300] = {};
         CfgGetItemString(ctx, Item(Item::wdmUserSetName), name);
         EXPECT_EQ(std::u16string(name), u"Drafts");
@@ -398,6 +398,31 @@ TEST_F(PresetListTest, AnEmptyQualityKeyLoadsNothingButTheSetsName) {
     CfgSetLastError(ctx, 7);
     EXPECT_FALSE(StoSaveQualityFile(ctx, u"QualityList3"));
     EXPECT_EQ(CfgGetLastError(ctx), 0);
+}
+
+// A set's shared copy is the list file's name with the extension "vsq" in the settings folder,
+// read from the language's section without a header; the set's own file is not read, and the
+// set's name comes from the list.
+TEST_F(PresetListTest, ASharedQualitySetIsReadFromTheSettingsFolderCopy) {
+    WCHAR folder[MAX_PATH] = {};
+    ASSERT_GT(StoGetCommonFolder(folder, MAX_PATH, ctx), 0u);
+    std::u16string copy(folder);
+    if (copy.back() != u'\\') copy += u'\\';
+    copy += u"fine.vsq";
+    const std::u16string language = CfgGetLanguageCode(ctx);
+    ASSERT_TRUE(WritePrivateProfileStringW(language.c_str(), u"zdmBrightness", u"6", copy.c_str()));
+    const LPCWSTR own = u"C:\\_qsvl\\fine.vst";
+    ASSERT_TRUE(WritePrivateProfileStringW(CfgGetPrinterName(ctx), u"zdmBrightness", u"2", own));
+    SetIniKey(u"QualityList1", own);
+    SetIniKey(u"QualityList1Name", u"Fine");
+    Set(Item::zdmBrightness, 0);
+    CfgSetLastError(ctx, 7);
+    EXPECT_TRUE(StoLoadSharedQualityEntry(ctx, 1));
+    EXPECT_EQ(CfgGetLastError(ctx), 0);
+    EXPECT_EQ(Value(Item::zdmBrightness), 6u);
+    WCHAR name[300] = {};
+    CfgGetItemString(ctx, Item(Item::wdmUserSetName), name);
+    EXPECT_EQ(std::u16string(name), u"Fine");
 }
 
 // A quality file whose header is refused is rebuilt from the driver's quality file of the same

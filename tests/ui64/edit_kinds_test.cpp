@@ -297,6 +297,42 @@ TEST_F(EditKindsTest, InchLengthsShowHundredthsAndAnEqualTextStoresNothing) {
     EXPECT_EQ(Value(Item::wdmFreeSizeWidth), 10320);
 }
 
+// A typed length is kept on the even 1/1200 in step at or below it, whether typed with a decimal
+// point or, in a language that writes one, a decimal comma; digits past the unit's decimals are
+// not read. The box shows the kept length as typed, and the job's tenths of a millimetre (the
+// kept length times 254 / 1200) are cut down: 148,5 mm is kept as 7014 and printed as 1484.
+TEST_F(EditKindsTest, TypedLengthsAreKeptOnTheStepBelowWithPointOrComma) {
+    OpenPage(Page::QXD_IDD_DIALOG_FREESIZE);
+    ControlEntry* e = Bind(Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MM, u"EDIT", ES_AUTOHSCROLL, RECT{10, 10, 200, 30});
+    UiInitNumericEdit(ctx, page, e);
+    struct Case {
+        bool inch, european;
+        const char16_t* typed;
+        LONG master;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {false, false, u"148.5", 7014, u"148.5"}, {false, true, u"148,5", 7014, u"148,5"},
+        {false, true, u"148,59", 7014, u"148,5"}, {false, false, u"210", 9920, u"210"},
+        {false, true, u"210", 9920, u"210"},      {false, true, u"200,0", 9448, u"200,0"},
+        {true, false, u"5.85", 7020, u"5.85"},    {true, true, u"5,85", 7020, u"5,85"},
+        {true, true, u"8,505", 10200, u"8,50"},
+    };
+    for (const Case& c : cases) {
+        SetValue(Item::zdmLanguageID, c.european ? 4 : 1);
+        SetValue(Item::zdmDspUnit, c.inch ? 1 : 0);
+        ClearMark(Item::zdmDspUnit);
+        ASSERT_EQ(CfgIsMetricUnit(ctx), c.inch ? FALSE : TRUE);
+        SetValue(Item::wdmFreeSizeWidth, 9000);
+        UiShowNumericEdit(ctx, page, e);
+        SetFocus(e->window);
+        Replace(e->window, c.typed);
+        EXPECT_EQ(Value(Item::wdmFreeSizeWidth), c.master) << U8(c.typed);
+        UiShowNumericEdit(ctx, page, e);
+        EXPECT_EQ(U8(Text(e->window)).rfind(U8(c.shown), 0), 0u) << U8(c.typed) << " shows " << U8(Text(e->window));
+    }
+}
+
 TEST_F(EditKindsTest, CustomSizeWidthsArePulledBackIntoRangeWhenTheFocusLeaves) {
     ASSERT_TRUE(CfgIsMetricUnit(ctx));
     OpenPage(Page::QXD_IDD_DIALOG_FREESIZE);

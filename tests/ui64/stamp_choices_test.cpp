@@ -181,9 +181,10 @@ TEST_P(StampChoicesTest, DefaultsAndANewStampTakeTheModelsDefaults) {
     TickStamp();
     ASSERT_TRUE(PlatChooseListItem(List(), 1));
     ASSERT_TRUE(PlatChooseListItem(List(), 0));  // Confidential: bold, red, 50 %, 72 points, 45 degrees
-    // The monochrome printer, black only, loads the red stamp black.
+    // Both printers load the stamp red, as it is stored: the monochrome printer, black only,
+    // offers no colour, so its list shows none chosen (and its job prints the stamp black).
     const bool colourPrinter = std::string(GetParam()) == "QSVLC4525.PPD";
-    ASSERT_EQ(Raw(Item::wdmWmColor), colourPrinter ? 1 : 0);
+    ASSERT_EQ(Raw(Item::wdmWmColor), 1);
     std::u16string before, after, colourBefore, colourAfter, angleAfter;
     StartSteps({[&](HWND dialog) {
         before = Shown(GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE));
@@ -196,7 +197,7 @@ TEST_P(StampChoicesTest, DefaultsAndANewStampTakeTheModelsDefaults) {
     }});
     PlatClickWindow(GetDlgItem(page_, Control::QXD_IDC_EDIT_BUTTON_STAMP));
     EXPECT_EQ(before, u"Bold");
-    EXPECT_EQ(colourBefore, colourPrinter ? u"Red" : u"Black");
+    EXPECT_EQ(colourBefore, colourPrinter ? u"Red" : u"<none>");
     EXPECT_EQ(after, u"Bold") << "the default style";
     EXPECT_EQ(colourAfter, u"Black") << "the default colour";
 

@@ -210,6 +210,16 @@ bool Assign(SettingsContext* scratch, ItemDescriptor* d, const std::string& valu
     char* end = nullptr;
     errno = 0;
     const long long number = std::strtoll(value.c_str(), &end, 0);
+    if (!value.empty() && *end == 0 && kind >= 16 && kind <= 47) {
+        // A switch is on for any number but 0, as the store reads switches, and kept as 1;
+        // only a number beyond 32 bits, which the store would not read, is refused.
+        if (errno == ERANGE || number < -0x80000000LL || number > 0xFFFFFFFFLL) {
+            *why = "is not a 32-bit number";
+            return false;
+        }
+        CfgWriteItemRaw(scratch, d, number != 0 ? 1 : 0);
+        return true;
+    }
     if (!value.empty() && *end == 0) {
         // A number that the field cannot hold is refused, never wrapped.
         long long low = 0;
@@ -929,8 +939,8 @@ std::string CheckMissingKeys(const SettingsContext* ctx, const std::string& file
     return "";
 }
 
-// The range of numbers the loader takes for a setting: what its kind holds (0 or 1 for a
-// switch). False for a setting that holds no number.
+// The range of numbers the loader takes for a setting: what its kind holds (any 32-bit
+// number for a switch, read as on but for 0). False for a setting that holds no number.
 bool LoadableRange(const ItemDescriptor* d, long long* low, long long* high) {
     const DWORD kind = ItemKind(d->typeWord);
     if (kind >= 16 && kind <= 47) {
@@ -938,6 +948,11 @@ bool LoadableRange(const ItemDescriptor* d, long long* low, long long* high) {
         if (size != 1 && size != 2 && size != 4) return false;
     } else if (kind != 1 && kind != 2 && kind != 3 && kind != 4 && kind != 5 && kind != 6) {
         return false;
+    }
+    if (kind >= 16 && kind <= 47) {
+        *low = -0x80000000LL;
+        *high = 0xFFFFFFFFLL;
+        return true;
     }
     CfgItemValueFits(d->typeWord, 0, low, high);
     return true;
@@ -967,8 +982,12 @@ std::string NumberFault(const ItemDescriptor* d, std::string_view value, long lo
     LoadableRange(d, &low, &high);
     const bool negative = from < cut.size() && cut[from] == '-';
     *number = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    const DWORD kind = ItemKind(d->typeWord);
+    const bool isSwitch = kind >= 16 && kind <= 47;
+    if (isSwitch && (huge || *number < low || *number > high)) return "is not a 32-bit number";
     if (huge || *number < low || *number > high)
         return "is out of range: the setting holds " + std::to_string(low) + " to " + std::to_string(high);
+    if (isSwitch) *number = *number != 0 ? 1 : 0;
     read->clear();
     if (last == digits || i != value.size())
         *read = (value.size() > kNumberChars ? "is longer than the 15 characters of a number: read as "

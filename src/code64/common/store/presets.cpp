@@ -451,13 +451,11 @@ BOOL StoLoadSharedQualityFile(SettingsContext* ctx, LPCWSTR listKey) {
     WCHAR path[kListPathChars];
     ReadKey(ctx, listKey, path, kListPathChars);
     // The shared copy: the list file's name in the settings folder, as a quality file. A key
-    // that names no file has no copy: the load reports it, and the name is read all the same.
+    // that names no file has no copy: its path stays empty, the load reports that as it does
+    // for the set itself, and the name is read all the same.
     WCHAR shared[kListPathChars] = {};
-    BOOL loaded = FALSE;
-    if (path[0] != 0 && StoMakeListCopyPath(shared, path, kListPathChars, u"vsq", ctx))
-        loaded = StoLoadListedFile(ctx, shared, SF_QUALITY | SF_LANGSECTION);
-    else
-        CfgSetLastError(ctx, kSfErrorUnreadable);
+    StoMakeListCopyPath(shared, path, kListPathChars, u"vsq", ctx);
+    const BOOL loaded = StoLoadListedFile(ctx, shared, SF_QUALITY | SF_LANGSECTION);
     if (loaded) StoCheckLoadedClass(ctx, 4);
     StoLoadQualityName(ctx, listKey);
     return loaded;

@@ -217,10 +217,20 @@ bool LeftOutByWriter(SettingsContext* ctx, ItemDescriptor* d, DWORD flags) {
            PassedOverAfterEvent(ctx, d, writeFlags);
 }
 
-// Items of one walk that were read, to be checked against the model once all are in.
+// The settings of a stamp, also before a stamp transfer joined 1022-1032 to them.
+bool IsStampSetting(const ItemDescriptor* d) {
+    return InStampClass(d) || InRange(d->id, Item::wdmWmLinePitch, Item::wdmWmSecretPattern) ||
+           d->id == Item::wdmWMPrinterStamp2PlanePrint || d->id == Item::wdmWMFuncSelectOrder;
+}
+
+// Items of one walk that were read, to be checked against the model once all are in. A
+// stamp's settings are taken as they are: the stamps are shared by every printer of the
+// machine, and a value one model does not offer (a colour on the monochrome printer) would
+// otherwise be put to that model's default and stored back over the stamp the others read.
 void ValidateRead(SettingsContext* ctx, const std::vector<ItemDescriptor*>& read) {
     for (ItemDescriptor* d : read) {
         if (IsTextKind(ItemKind(d->typeWord)) || CfgGetItemAddress(ctx, d) == nullptr) continue;
+        if (IsStampSetting(d)) continue;
         CfgValidateItemValue(d->id, static_cast<LONG>(CfgReadItemRaw(ctx, d)), ctx);
     }
 }
