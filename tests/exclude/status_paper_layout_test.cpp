@@ -1,5 +1,8 @@
 // Paper, layout and finishing status items through QSVLDrvSetStatus/QSVLDrvGetStatus, on
 // both reference models.
+#include <cstring>
+#include <string>
+
 #include <platform/spooler.h>
 
 #include "model/node_queries.h"
@@ -373,6 +376,41 @@ TEST_P(LayoutItemsTest, NupTypeWritesItsKindAndARefusedTypeKeepsTheOldKind) {
 }  // namespace
 
 namespace {
+
+// The own header/footer text is taken as given, control bytes and quotes included: the job
+// line that carries it is cleaned by the writer of the job header.
+TEST_P(LayoutItemsTest, HeaderFooterTextIsTakenAsGiven) {
+    Open();
+    const std::string texts[] = {"PLAIN", "AB\"C\tD", "A\r\n[X]\r\nK=1", std::string("DEL\x7F")};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        QsvlHeaderFooterRecord r{};
+        r.version = 1;
+        r.parts = QSVL_HF_TEXT;
+        std::strcpy(r.fontName, "DejaVu Sans");
+        r.fontSize = 10;
+        r.textPosition = 1;
+        r.textFormat = 2;
+        std::strcpy(r.text, text.c_str());
+        MarkLastError();
+        ASSERT_EQ(Set(QSVL_STATUS_HEADER_FOOTER, r), 0);
+        EXPECT_EQ(LastError(), 4242u);
+        QsvlHeaderFooterRecord back{};
+        ASSERT_EQ(Get(QSVL_STATUS_HEADER_FOOTER, back, 1), 104);
+        EXPECT_EQ(std::string(back.text), text);
+    }
+    // An empty text, or one that fills the field without its end, is still refused.
+    QsvlHeaderFooterRecord r{};
+    r.version = 1;
+    r.parts = QSVL_HF_TEXT;
+    std::strcpy(r.fontName, "DejaVu Sans");
+    r.fontSize = 10;
+    r.textPosition = 1;
+    r.textFormat = 2;
+    EXPECT_EQ(Set(QSVL_STATUS_HEADER_FOOTER, r), -1);
+    std::memset(r.text, 'X', sizeof r.text);
+    EXPECT_EQ(Set(QSVL_STATUS_HEADER_FOOTER, r), -1);
+}
 
 // A GET never writes beyond the size of the version it serves, and refuses versions the
 // level does not reach.

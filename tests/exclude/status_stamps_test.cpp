@@ -1,5 +1,8 @@
 // The interface stamp (16), the stamp selection (17) and copy protection (55), through
 // the exports.
+#include <cstring>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <platform/windows.h>
@@ -88,6 +91,44 @@ TEST_F(StampTest, DefinitionChecks) {
         GuardedRecord record = Record(c.stamp);
         EXPECT_EQ(Set(session, 16, record, c.version), c.answer);
         if (c.lastError) EXPECT_EQ(QSVLDrvGetLastError(session), c.lastError);
+    }
+}
+
+// A text field without its terminator is refused only where the stamp's kind reads it.
+TEST_F(StampTest, UnterminatedFieldsCountOnlyWhereTheKindReadsThem) {
+    const Stamp text;
+    const Stamp image{2, 0, 30, 0, "", "", "C:\\stamps\\logo.bmp"};
+    const Stamp overlay{3, 0, 0, 0, "", "", "C:\\stamps\\form.vpo"};
+    struct Field {
+        const char* name;
+        size_t offset, width;
+    };
+    const Field textField{"text", offsetof(SR, text), sizeof(SR{}.text)};
+    const Field fontField{"font", offsetof(SR, fontName), sizeof(SR{}.fontName)};
+    const Field pathField{"path", offsetof(SR, path), sizeof(SR{}.path)};
+    struct Case {
+        const char* kind;
+        Stamp stamp;
+        Field field;
+        LONG answer;
+    };
+    const Case cases[] = {
+        {"text", text, textField, -1},     {"text", text, fontField, -1},       {"text", text, pathField, 0},
+        {"image", image, textField, 0},    {"image", image, fontField, 0},      {"image", image, pathField, -1},
+        {"overlay", overlay, textField, 0}, {"overlay", overlay, fontField, 0}, {"overlay", overlay, pathField, -1},
+    };
+    const DWORD session = OpenSession("P");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " stamp, unterminated " + c.field.name);
+        GuardedRecord record = Record(c.stamp);
+        std::memset(record.data() + c.field.offset, 'X', c.field.width);
+        EXPECT_EQ(Set(session, 16, record, 3), c.answer);
+        if (c.answer != 0) continue;
+        // The field the kind does not read leaves nothing behind.
+        GuardedRecord back(QSVL_STAMP_RECORD_SIZE_V3);
+        ASSERT_EQ(Get(session, 16, back, 3), 420);
+        EXPECT_EQ(back.Get32(offsetof(SR, kind)), c.stamp.kind);
+        EXPECT_EQ(back.Text(c.field.offset).find('X'), std::string::npos);
     }
 }
 

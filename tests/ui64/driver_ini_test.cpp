@@ -133,7 +133,7 @@ TEST_F(DriverIniTest, TheReloadAfterAnUpgradeRefreshesThePrinterKeys) {
     EXPECT_EQ(Get(ini, name, u"PresetRefresh"), u"1");
 }
 
-TEST_F(DriverIniTest, SetUpTakesTheRefreshFlagFromPrinterDataOfItsFixedSize) {
+TEST_F(DriverIniTest, SetUpTakesTheRefreshFlagFromPrinterData) {
     WriteText(model, "[us]\r\nMergeKey=k\r\n");
     struct Case {
         const char* what;
@@ -142,7 +142,9 @@ TEST_F(DriverIniTest, SetUpTakesTheRefreshFlagFromPrinterDataOfItsFixedSize) {
     } cases[] = {
         {"one", {1, 0, 0, 0}, u"1"},
         {"zero", {0, 0, 0, 0}, u"0"},
-        {"a value of another size", {1, 0}, u"0"},
+        {"a shorter value", {1, 0}, u"1"},
+        {"a shorter zero", {0}, u"0"},
+        {"a high byte only", {0, 0, 0, 1}, u"1"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"PresetRefresh"), REG_BINARY,

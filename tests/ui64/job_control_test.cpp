@@ -239,6 +239,38 @@ TEST_F(JcPdJobControlTest, SetupWithoutComponentTakesTheServerUserCode) {
     EXPECT_EQ(Calls(), "") << "no component: nothing is pushed";
 }
 
+// Values another writer stored: a shorter code, one-byte switches of another type. A longer
+// "ServerUse" (or one of 0) cannot be read as its one byte: the code comes from the user's file.
+TEST_F(JcPdJobControlTest, SetupReadsTheServerUserCodeAsTheSpoolerGivesIt) {
+    BYTE on = 1;
+    BYTE code[] = {'5', '5', '5', '1'};
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"ServerUse"), REG_DWORD, &on, 1),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"UserCodeUse"), REG_SZ, &on, 1),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"UserCode"), REG_BINARY, code, sizeof code),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    SettingsContext* ctx = NewContext();
+    ASSERT_NE(ctx, nullptr);
+    UiJcSetupUserCode(ctx);
+    EXPECT_EQ(Text(ctx, Item::zdmLogCode), u"5551");
+    EXPECT_EQ(Text(ctx, Item::zdmUserCode), u"5551");
+
+    WritePrivateProfileStringW(kJcPdCopier, u"UserCode", u"1", u"C:\\_qsvl\\QXUSER.ini");
+    WritePrivateProfileStringW(kJcPdCopier, u"UserCodeString", u"4711", u"C:\\_qsvl\\QXUSER.ini");
+    const std::vector<BYTE> notOn[] = {{0}, {1, 0, 0, 0}};
+    for (const std::vector<BYTE>& value : notOn) {
+        SCOPED_TRACE(value.size());
+        ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"ServerUse"), REG_BINARY,
+                                  const_cast<BYTE*>(value.data()), static_cast<DWORD>(value.size())),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        ctx = NewContext();
+        ASSERT_NE(ctx, nullptr);
+        UiJcSetupUserCode(ctx);
+        EXPECT_EQ(Text(ctx, Item::zdmLogCode), u"4711");
+    }
+}
+
 TEST_F(JcPdJobControlTest, SetupOfAConnectionTakesNoUserCodeFromPrinterData) {
     Install(u"\\\\server\\Shared Copier", "QSVLC4525.PPD", u"\\\\server");
     HANDLE h = Open(u"\\\\server\\Shared Copier");

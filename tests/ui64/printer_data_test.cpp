@@ -258,12 +258,27 @@ TEST_F(JcPdPrinterDataTest, PermissionIsWrittenWithTheCallersSize) {
 TEST_F(JcPdPrinterDataTest, AuthenticationModeIsReadAsFourBytes) {
     DWORD mode = 99;
     EXPECT_FALSE(UiGetAuthenticationMode(printer_, &mode));
-    SetBinary(u"AuthenticationMode", {1, 0});
-    EXPECT_FALSE(UiGetAuthenticationMode(printer_, &mode));
     EXPECT_EQ(mode, 99u);
-    SetBinary(u"AuthenticationMode", {2, 1, 0, 0});
-    ASSERT_TRUE(UiGetAuthenticationMode(printer_, &mode));
-    EXPECT_EQ(mode, 0x102u);
+    struct Case {
+        DWORD type;
+        std::vector<BYTE> stored;
+        bool read;
+        DWORD mode;
+    } cases[] = {
+        {REG_BINARY, {2, 1, 0, 0}, true, 0x102},
+        {REG_BINARY, {1, 0}, true, 1},  // fewer bytes: the rest reads as 0
+        {REG_DWORD, {3, 0, 0, 0}, true, 3},
+        {REG_BINARY, {1, 0, 0, 0, 0}, false, 99},  // more than the four bytes read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.size());
+        ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"AuthenticationMode"), c.type, const_cast<BYTE*>(c.stored.data()),
+                                  static_cast<DWORD>(c.stored.size())),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        mode = 99;
+        EXPECT_EQ(UiGetAuthenticationMode(printer_, &mode) != FALSE, c.read);
+        EXPECT_EQ(mode, c.mode);
+    }
     EXPECT_FALSE(UiGetAuthenticationMode(printer_, nullptr));
 }
 
@@ -318,7 +333,7 @@ TEST_F(JcPdPrinterDataTest, DefaultFontTableCountDecidesTheAnswer) {
     const Row rows[] = {
         {{0, 0}, TRUE},   // an empty default table
         {{}, TRUE},       // no default table
-        {{1}, TRUE},      // a count of the wrong size counts as missing
+        {{1}, FALSE},     // a one-byte count is a count: its row cannot be read
         {{3, 0}, FALSE},  // rows that cannot be read
     };
     for (const Row& row : rows) {
@@ -339,7 +354,7 @@ TEST_F(JcPdPrinterDataTest, DeletingFontTablesFollowsLastFontTableNum) {
     DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"LastFontTableNum"));
     EXPECT_TRUE(UiDeleteFontTables(printer_));
     EXPECT_TRUE(Has(u"TTFontTable1")) << "no LastFontTableNum: nothing deleted";
-    SetBinary(u"LastFontTableNum", {2, 0});
+    SetBinary(u"LastFontTableNum", {2});
     EXPECT_TRUE(UiDeleteFontTables(printer_));
     EXPECT_FALSE(Has(u"TTFontTable1"));
     EXPECT_FALSE(Has(u"DevFontTable2"));
@@ -352,9 +367,12 @@ TEST_F(JcPdPrinterDataTest, DefaultFontTableIsWrittenOnlyOnce) {
     ASSERT_TRUE(UiWriteDefaultFontTableOnce(printer_, ctx_));
     const JcPdValue first = Value(u"DefFontTableNum");
     ASSERT_EQ(first.bytes.size(), 2u) << "the model's table is the default table";
-    SetBinary(u"DefFontTableNum", {0, 0});
-    ASSERT_TRUE(UiWriteDefaultFontTableOnce(printer_, ctx_));
-    EXPECT_EQ(Value(u"DefFontTableNum").bytes, std::vector<BYTE>({0, 0}));
+    // A default table already present stays, whatever the size of its count.
+    for (const std::vector<BYTE>& count : {std::vector<BYTE>{0, 0}, std::vector<BYTE>{5}}) {
+        SetBinary(u"DefFontTableNum", count);
+        ASSERT_TRUE(UiWriteDefaultFontTableOnce(printer_, ctx_));
+        EXPECT_EQ(Value(u"DefFontTableNum").bytes, count);
+    }
 }
 
 // ---- Locks -----------------------------------------------------------------------------

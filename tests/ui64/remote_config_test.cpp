@@ -606,4 +606,20 @@ TEST_F(RemoteTest, TheFirstListTakeoverAfterAnImportTakesTheServersListsOnce) {
     EXPECT_EQ(Calls(), "");
 }
 
+// An import mark another writer stored with fewer bytes is read by its value.
+TEST_F(RemoteTest, AShorterImportMarkStartsTheListTakeover) {
+    ScriptServer();
+    const std::u16string own = CfgGetIniPath(ctx);
+    ASSERT_TRUE(CreateDirectoryW(own.substr(0, own.rfind(u'\\')).c_str(), nullptr));
+    ASSERT_TRUE(UiConnectRemoteConfigEx(ctx));
+    ASSERT_TRUE(UiRecordSetup(printer, 1, kSetupRecordCommon));
+    ASSERT_TRUE(UiRecordSetup(printer, 1, kSetupRecordUser));
+    BYTE mark = 1;
+    ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"SrvlinkIni"), REG_BINARY, &mark, 1),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_TRUE(UiSyncServerPresetLists(ctx));
+    EXPECT_EQ(Key(own, name.c_str(), u"Count"), u"1");
+    EXPECT_EQ(Data(u"SrvlinkIni"), (std::vector<BYTE>{2, 0, 0, 0}));
+}
+
 }  // namespace

@@ -471,7 +471,7 @@ TEST_F(SysIniTest, ApplyingTheKeysAnswersByDefaultFileAndMarksADoneInstallation)
     EXPECT_TRUE(PrinterText(u"SpoolDirectory", &text, &bytes));
 }
 
-TEST_F(SysIniTest, MarksAreReadAtTheirSizeAndValue) {
+TEST_F(SysIniTest, MarksAreReadByTheirValue) {
     struct Case {
         const char* lines;
         BOOL set;
@@ -499,12 +499,22 @@ TEST_F(SysIniTest, MarksAreReadAtTheirSizeAndValue) {
     EXPECT_TRUE(UiWriteBatchInstallDoneEx(kSysIni, kSection, 5, FALSE, ctx));
     EXPECT_EQ(Key(u"BatchInstallDone"), u"5");
     EXPECT_FALSE(UiIsBatchInstallDone(printer_));
-    // A value of another size is no mark.
-    const WORD shortValue = 1;
-    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"BatchInstallDone"), REG_BINARY,
-                              reinterpret_cast<BYTE*>(const_cast<WORD*>(&shortValue)), sizeof shortValue),
-              static_cast<DWORD>(ERROR_SUCCESS));
-    EXPECT_FALSE(UiIsBatchInstallDone(printer_));
+    // Another writer's value: fewer bytes read with the rest 0, more than four cannot be read.
+    struct Stored {
+        DWORD type;
+        std::vector<BYTE> bytes;
+        BOOL done;
+    } stored[] = {
+        {REG_BINARY, {1, 0}, TRUE}, {REG_BINARY, {0}, FALSE}, {REG_DWORD, {0, 0, 0, 1}, TRUE},
+        {REG_BINARY, {1, 0, 0, 0, 0}, FALSE},
+    };
+    for (Stored& s : stored) {
+        SCOPED_TRACE(s.bytes.size());
+        ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"BatchInstallDone"), s.type, s.bytes.data(),
+                                  static_cast<DWORD>(s.bytes.size())),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(UiIsBatchInstallDone(printer_), s.done);
+    }
 }
 
 TEST_F(SysIniTest, HandOverRunsOnlyForASetMarkAndResetsIt) {

@@ -5,8 +5,8 @@
 //
 // A block is one NUL-terminated 8-bit string of lines, each "@PJL SET NAME = VALUE"
 // ended by CR LF. Names and values are case-sensitive byte strings of at most 271 bytes;
-// a token that holds a control byte or a stray double quote is refused, so that no text
-// can end a line early or open a string that runs into the next line.
+// a token that holds a blank, a line end or another control byte is refused, so that no
+// text can end a line early or hide a line; a double quote is an ordinary byte.
 #pragma once
 
 #include <platform/wintypes.h>
@@ -53,8 +53,7 @@ private:
 };
 
 // Why a token may not enter a line, or null when it may: empty name, more than 271
-// bytes, a blank, CR, LF or other control byte, or a double quote that is not one of a
-// pair enclosing the whole value.
+// bytes, or a blank, CR, LF or other control byte.
 const char* PjlTokenProblem(const char* token, size_t length, bool isValue);
 
 // Parses the line at text into name and value (each kPjlTokenSize bytes). Answers the

@@ -291,12 +291,6 @@ constexpr HfPart kHfPartRows[] = {
 };
 bool IsTextPart(const HfPart& p) { return p.switchItem == Item::zdmHFFuncSelectString; }
 
-// The text goes onto every page: no control bytes.
-bool PlainText(const BYTE* field, size_t len) {
-    for (size_t i = 0; i < len; ++i)
-        if (field[i] < 0x20 || field[i] == 0x7F) return false;
-    return true;
-}
 }  // namespace
 
 LONG ApiSetHeaderFooter(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
@@ -317,10 +311,6 @@ LONG ApiSetHeaderFooter(DWORD session, DWORD id, BYTE* record, BYTE*, LONG) {
             return -1;
         if (IsTextPart(p) && format == kHfTextFormatOwn) {
             if (textLen == 0 || textLen == kHfTextChars) return -1;
-            if (!PlainText(record + kHfText, textLen)) {
-                ApiSetLastError(session, kApiErrBadChars);
-                return -1;
-            }
         }
     }
     const bool order = v >= 2 && StatusCapsGate(session, kCapsHeaderFooterOrder);

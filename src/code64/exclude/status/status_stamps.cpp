@@ -125,11 +125,14 @@ LONG CheckStamp(DWORD session, SettingsContext* ctx, BYTE* record, LONG level, S
         if (level < kSecurityKindLevel || s->version < 2) return -1;
         if (!ApiHasFunc1Bits(ctx, kApiFunc1Watermark128)) return -1;
     }
-    if (!RecordText(record, offsetof(SR, text), sizeof(SR{}.text), &s->text) ||
-        !RecordText(record, offsetof(SR, fontName), sizeof(SR{}.fontName), &s->fontName) ||
-        !RecordText(record, offsetof(SR, path), sizeof(SR{}.path), &s->path))
-        return -1;
+    // Only the text fields the kind reads are taken, each within its field: an unterminated
+    // one would be read past the record. A field the kind does not read is left as it is.
+    const bool readsText = k == QSVL_STAMP_KIND_TEXT || k == QSVL_STAMP_KIND_SECURITY;
+    const bool readsPath = k == QSVL_STAMP_KIND_IMAGE || k == QSVL_STAMP_KIND_OVERLAY || k == QSVL_STAMP_KIND_SECURITY;
+    if (readsText && !RecordText(record, offsetof(SR, text), sizeof(SR{}.text), &s->text)) return -1;
     s->textLike = k == QSVL_STAMP_KIND_TEXT || (k == QSVL_STAMP_KIND_SECURITY && !s->text.empty());
+    if (s->textLike && !RecordText(record, offsetof(SR, fontName), sizeof(SR{}.fontName), &s->fontName)) return -1;
+    if (readsPath && !RecordText(record, offsetof(SR, path), sizeof(SR{}.path), &s->path)) return -1;
     const bool placed = k == QSVL_STAMP_KIND_TEXT || k == QSVL_STAMP_KIND_IMAGE || (k == QSVL_STAMP_KIND_SECURITY && s->textLike);
     const bool opaqueUsed = placed || k == QSVL_STAMP_KIND_OVERLAY;
     const DWORD position = RecordU32(record, offsetof(SR, position));

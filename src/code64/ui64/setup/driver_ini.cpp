@@ -287,8 +287,10 @@ BOOL UiCopyDriverIniKeys(SettingsContext* ctx, DWORD mode, LPCWSTR value) {
         } else if (row.kind == kRefreshFlag) {
             bool on = true;
             if (mode != kDriverIniKeysRefresh) {
-                DWORD stored = 0;
-                on = UiReadPrinterDataExact(ctx->printer, u"PresetRefresh", &stored, sizeof stored) && stored != 0;
+                // A value of fewer bytes reads with the bytes it has, the rest 0.
+                BYTE stored[4] = {};
+                on = StoGetPrinterData(ctx->printer, stored, sizeof stored, u"PresetRefresh") &&
+                     (stored[0] | stored[1] | stored[2] | stored[3]) != 0;
             }
             StoWriteIniString(names.printer, row.key, on ? u"1" : u"0", names.ini);
         }

@@ -184,13 +184,14 @@ BOOL UiLoadUserCodeForSetup(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return FALSE;
     if (StoIsRemotePrinter(ctx)) return FALSE;
     BYTE serverUse = 0;
-    if (!StoReadPrinterDataExact(ctx->printer, u"ServerUse", &serverUse, 1) || serverUse == 0)
+    if (!StoGetPrinterData(ctx->printer, &serverUse, 1, u"ServerUse") || serverUse == 0)
         return StoLoadUserCode(ctx);
     BYTE codeUse = 0;
-    if (StoReadPrinterDataExact(ctx->printer, u"UserCodeUse", &codeUse, 1))
+    if (StoGetPrinterData(ctx->printer, &codeUse, 1, u"UserCodeUse"))
         CfgSetItemValue(ctx, Item::zdmLogCodeUse, codeUse);
+    // A shorter code (or one of another type) reads with the bytes it has, the rest 0.
     BYTE code[kUserCodeBytes] = {};
-    if (StoReadPrinterDataExact(ctx->printer, u"UserCode", code, sizeof code)) {
+    if (StoGetPrinterData(ctx->printer, code, sizeof code, u"UserCode")) {
         // Nine 8-bit characters as UTF-16, always terminated inside the setting.
         char narrow[kUserCodeBytes + 1] = {};
         std::memcpy(narrow, code, kUserCodeBytes);
@@ -246,7 +247,7 @@ void SetItemText(SettingsContext* ctx, WORD id, const std::u16string& text) {
 
 bool ServerKeepsUserCode(SettingsContext* ctx) {
     BYTE serverUse = 0;
-    return StoReadPrinterDataExact(ctx->printer, u"ServerUse", &serverUse, 1) && serverUse != 0;
+    return StoGetPrinterData(ctx->printer, &serverUse, 1, u"ServerUse") && serverUse != 0;
 }
 
 }  // namespace

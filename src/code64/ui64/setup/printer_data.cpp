@@ -136,8 +136,9 @@ BOOL UiWritePermission(HANDLE printer, const BYTE* data, DWORD size) {
 
 BOOL UiGetAuthenticationMode(HANDLE printer, DWORD* out) {
     if (out == nullptr) return FALSE;
+    // A value of fewer bytes (or of another type) reads with the bytes it has, the rest 0.
     BYTE bytes[4] = {};
-    if (!UiReadPrinterDataExact(printer, u"AuthenticationMode", bytes, sizeof bytes)) return FALSE;
+    if (!StoGetPrinterData(printer, bytes, sizeof bytes, u"AuthenticationMode")) return FALSE;
     *out = LeRead32(bytes);
     return TRUE;
 }
@@ -305,7 +306,7 @@ BOOL UiLoadDefaultFontTables(HANDLE printer, SettingsContext* ctx) {
     if (ctx == nullptr || ctx->devmode == nullptr) return FALSE;
     StoSetFontListItems(ctx, Item::zdmFontTableNum, Item::zdmFontTable, 0, 0);
     BYTE countBytes[2] = {};
-    if (!UiReadPrinterDataExact(printer, u"DefFontTableNum", countBytes, sizeof countBytes)) return TRUE;
+    if (!StoGetPrinterData(printer, countBytes, sizeof countBytes, u"DefFontTableNum")) return TRUE;
     const DWORD count = LeRead16(countBytes);
     return count == 0 ? TRUE : StoLoadFontTableRows(printer, ctx, count, kFontSaveDefaultSet);
 }
@@ -343,14 +344,14 @@ BOOL UiSaveDefaultFontLists(HANDLE printer, SettingsContext* ctx) {
 BOOL UiWriteDefaultFontTableOnce(HANDLE printer, SettingsContext* ctx) {
     if (ctx == nullptr) return FALSE;
     BYTE countBytes[2] = {};
-    if (!UiReadPrinterDataExact(printer, u"DefFontTableNum", countBytes, sizeof countBytes))
+    if (!StoGetPrinterData(printer, countBytes, sizeof countBytes, u"DefFontTableNum"))
         StoSaveFontTable(printer, ctx, kFontSaveFromModel | kFontSaveDefaultSet);
     return TRUE;
 }
 
 BOOL UiDeleteFontTables(HANDLE printer) {
     BYTE countBytes[2] = {};
-    if (!UiReadPrinterDataExact(printer, u"LastFontTableNum", countBytes, sizeof countBytes)) return TRUE;
+    if (!StoGetPrinterData(printer, countBytes, sizeof countBytes, u"LastFontTableNum")) return TRUE;
     const DWORD count = LeRead16(countBytes);
     for (DWORD n = 1; n <= count; ++n) {
         const std::string digits = std::to_string(n);

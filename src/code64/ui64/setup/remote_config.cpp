@@ -174,8 +174,9 @@ BOOL WritePrinterDword(HANDLE printer, LPCWSTR name, DWORD value) {
 }
 
 bool ReadPrinterDword(HANDLE printer, LPCWSTR name, DWORD* value) {
+    // A value of fewer bytes (or of another type) reads with the bytes it has, the rest 0.
     BYTE bytes[4] = {};
-    if (!StoReadPrinterDataExact(printer, name, bytes, sizeof bytes)) return false;
+    if (!StoGetPrinterData(printer, bytes, sizeof bytes, name)) return false;
     *value = static_cast<DWORD>(bytes[0]) | (static_cast<DWORD>(bytes[1]) << 8) |
              (static_cast<DWORD>(bytes[2]) << 16) | (static_cast<DWORD>(bytes[3]) << 24);
     return true;

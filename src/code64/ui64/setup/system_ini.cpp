@@ -9,6 +9,7 @@
 #include <string>
 
 #include "entry/ui_context.h"
+#include "qsvl/le_bytes.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
 #include "setup/job_control.h"
@@ -466,8 +467,10 @@ BOOL UiWriteBatchInstallDoneEx(LPCWSTR iniPath, LPCWSTR section, DWORD value, DW
 }
 
 BOOL UiReadBatchInstallDone(HANDLE printer, DWORD* value) {
-    DWORD read = 0;
-    if (!UiReadPrinterDataExact(printer, u"BatchInstallDone", &read, sizeof read)) return FALSE;
+    // A value of fewer bytes (or of another type) reads with the bytes it has, the rest 0.
+    BYTE bytes[4] = {};
+    if (!StoGetPrinterData(printer, bytes, sizeof bytes, u"BatchInstallDone")) return FALSE;
+    const DWORD read = LeRead32(bytes);
     if (value != nullptr) *value = read;
     return read != 0 ? TRUE : FALSE;
 }
