@@ -11,6 +11,7 @@
 #include "root_files.h"
 #include "test_paths.h"
 #include "qsvl/session.h"
+#include "store/context_paths.h"
 #include "store/install_presets.h"
 #include "store/settings_files.h"
 #include "store/module_data.h"
@@ -328,6 +329,30 @@ TEST_F(PresetStoreTest, SmallHelpers) {
     SetIniKey(CfgGetItemFieldName(ctx, Item::wdmChapterMax), u"40");
     StoLoadListCounts(ctx);
     EXPECT_EQ(Value(Item::wdmChapterMax), 40u);
+}
+
+// The chapter list's sizes are the printer's section's, 0 without a key there, whatever the
+// model data INI's driver section declares.
+TEST_F(PresetStoreTest, TheChapterListSizesComeFromThePrintersSectionOnly) {
+    LPCWSTR model = CfgGetModelDataPath(ctx);
+    LPCWSTR driver = CfgGetDriverName(ctx);
+    ASSERT_TRUE(model != nullptr && model[0] != 0 && driver != nullptr);
+    std::u16string folder(model);
+    folder.resize(folder.rfind(u'\\'));
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(WritePrivateProfileStringW(driver, u"wdmChapterMax", u"50", model));
+    ASSERT_TRUE(WritePrivateProfileStringW(driver, u"wdmChapterTrayMax", u"3", model));
+    Set(Item::wdmChapterMax, 7);
+    Set(Item::wdmChapterTrayMax, 7);
+    StoLoadListCounts(ctx);
+    EXPECT_EQ(Value(Item::wdmChapterMax), 0u);
+    EXPECT_EQ(Value(Item::wdmChapterTrayMax), 0u);
+
+    SetIniKey(u"wdmChapterMax", u"40");
+    SetIniKey(u"wdmChapterTrayMax", u"2");
+    StoLoadListCounts(ctx);
+    EXPECT_EQ(Value(Item::wdmChapterMax), 40u);
+    EXPECT_EQ(Value(Item::wdmChapterTrayMax), 2u);
 }
 
 // The print-notification library answers the support bits, and unless only the capability
