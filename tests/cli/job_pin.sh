@@ -74,10 +74,11 @@ type QXD_IDC_USERCODE_EDIT_USERCODE "4711"
 press OK
 EOF
     run 0 "" "$QSVL" ui P --script code.txt
-    # The user preference INI keeps the code for the next session, as its owner's file only.
+    # The user preference INI keeps the code for the next session. It lies in the folder every
+    # user shares, one code per printer, and keeps the access of the other settings files there.
     grep -q '^UserCodeString=4711' root/drive_c/_qsvl/QXUSER.ini || fail "$model: the user code was not kept"
-    [ "$(stat -c %a root/drive_c/_qsvl/QXUSER.ini)" = 600 ] ||
-        fail "$model: QXUSER.ini holds the user code with mode $(stat -c %a root/drive_c/_qsvl/QXUSER.ini)"
+    [ "$(stat -c %a root/drive_c/_qsvl/QXUSER.ini)" = "$(stat -c %a root/drive_c/_qsvl/QXDRV.ini)" ] ||
+        fail "$model: QXUSER.ini has mode $(stat -c %a root/drive_c/_qsvl/QXUSER.ini), the settings INI $(stat -c %a root/drive_c/_qsvl/QXDRV.ini)"
     run 0 "1 page" "$QSVL" print P --out coded.spl
     "$QSVL" dump coded.spl > coded.txt 2>&1 || fail "$model: the user code's job cannot be read"
     grep -q -x '  | @PJL SET USERCODE="4711"' coded.txt || { cat coded.txt; fail "$model: the job of another process carries no user code"; }

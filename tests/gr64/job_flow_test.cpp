@@ -502,28 +502,29 @@ TEST_F(DocFlowTest, RefreshKeepsTheJobTexts) {
     EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmFunc2SelectPreviewFlag), 1u);
 }
 
-// The print method the application's device mode chose reaches the job, whatever method the
-// printer's stored settings hold; a method an outside program named for the job in the INI
-// ("APIUseFlag" on) wins over it.
-TEST_F(DocFlowTest, TheJobsPrintMethodReachesTheJob) {
+// The printer's stored print method (the INI's "PrnMethod") is the job's, whatever method the
+// application's device mode chose and whether or not an outside program is in use.
+TEST_F(DocFlowTest, TheStoredPrintMethodIsTheJobs) {
     struct Case {
         const char* what;
+        ULONG_PTR devmodeMethod;   // the application's device mode
         const char16_t* apiUse;    // the INI's "APIUseFlag", null: none
         const char16_t* iniMethod; // the INI's "PrnMethod"
         const char* jobType;
     };
     const Case cases[] = {
-        {"the stored method is normal", nullptr, u"0", "PROOF"},
-        {"the stored method is another", nullptr, u"3", "PROOF"},
-        {"an outside program named normal", u"1", u"0", "NORMAL"},
+        {"sample print chosen, normal stored", 2, nullptr, u"0", "NORMAL"},
+        {"normal chosen, sample print stored", 0, nullptr, u"2", "PROOF"},
+        {"sample print chosen and stored", 2, nullptr, u"2", "PROOF"},
+        {"an outside program in use, normal stored", 2, u"1", u"0", "NORMAL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HANDLE printer = AddReferencePrinter("QSVLC4525.PPD");
         PrinterDevice* first = Enable(printer).record;
         ASSERT_NE(first, nullptr);
-        // The application's device mode: the printer's, with sample print chosen.
-        CfgSetItemValue(first->settings, Item::zdmPrnMethod, 2);
+        // The application's device mode: the printer's, with its own print method.
+        CfgSetItemValue(first->settings, Item::zdmPrnMethod, c.devmodeMethod);
         std::vector<BYTE> devmode(first->settings->devmode, first->settings->devmode + 1236);
         LPCWSTR ini = CfgGetIniPath(first->settings);
         LPCWSTR section = CfgGetPrinterName(first->settings);

@@ -244,6 +244,63 @@ TEST_F(TextOutTest, ARunWhoseFirstGlyphHasNoBitmapStartsAtTheBackgroundCorner) {
     EXPECT_EQ(path_test::GetS16(run.data() + 44), p.y - bg.top);
 }
 
+// A horizontal string is one run of all its codes even when the engine hands out fewer glyph
+// positions than the string has: the glyphs after the last position advance by 0, and a
+// string whose first batch holds no glyph starts at the background's corner. A string of no
+// glyphs is an empty run.
+TEST_F(TextOutTest, ARunCarriesEveryCodeOfTheStringWhateverPositionsTheEngineHandsOut) {
+    PlatFont font({"sans", 40});
+    auto runOf = [&](STROBJ* str) -> std::vector<std::uint8_t> {
+        BRUSHOBJ black{};
+        EXPECT_TRUE(DrvTextOut(target_, str, font.object(), nullptr, nullptr, nullptr, &black, nullptr, nullptr, 0x0D0D));
+        const auto rs = Take();
+        EXPECT_EQ(Count(rs, 0x51), 0) << "no glyph cells";
+        EXPECT_EQ(Count(rs, 0x52), 1);
+        const TextRecord* run = First(rs, 0x52);
+        return run != nullptr ? run->bytes : std::vector<std::uint8_t>{};
+    };
+
+    // Two positions, handed out one at a time, for three codes.
+    PlatStringSpec spec{u"AB", POINTL{100, 300}};
+    spec.batch = 1;
+    PlatString shortOfOne(font, spec);
+    const std::vector<GLYPHPOS> gp = shortOfOne.glyphs();
+    const char16_t three[] = u"ABC";
+    STROBJ* str = shortOfOne.object();
+    ASSERT_NE(str->flAccel & SO_HORIZONTAL, 0u);
+    str->cGlyphs = 3;
+    str->pwszOrg = const_cast<LPWSTR>(three);
+    std::vector<std::uint8_t> r = runOf(str);
+    ASSERT_GE(r.size(), 36u + 12u);
+    EXPECT_EQ(r[2], 0x80);
+    EXPECT_EQ(Get16(r.data() + 32), 3);
+    EXPECT_EQ(path_test::GetS32(r.data() + 24), gp[0].ptl.x);
+    EXPECT_EQ(path_test::GetS16(r.data() + 36), gp[1].ptl.x - gp[0].ptl.x);
+    EXPECT_EQ(path_test::GetS16(r.data() + 38), 0);
+    EXPECT_EQ(path_test::GetS16(r.data() + 40), 0);
+    EXPECT_EQ(Get16(r.data() + 46), u'C');
+
+    // No position in the first batch (the engine hands out none at all).
+    STROBJ none = *shortOfOne.object();
+    none.cGlyphs = 2;
+    none.pgp = nullptr;
+    r = runOf(&none);
+    ASSERT_GE(r.size(), 36u + 8u);
+    EXPECT_EQ(Get16(r.data() + 32), 2);
+    EXPECT_EQ(path_test::GetS32(r.data() + 24), none.rclBkGround.left);
+    EXPECT_EQ(path_test::GetS32(r.data() + 28), none.rclBkGround.top);
+    EXPECT_EQ(path_test::GetS16(r.data() + 36), 0);
+    EXPECT_EQ(Get16(r.data() + 40), u'A');
+    EXPECT_EQ(Get16(r.data() + 42), u'B');
+
+    // A string of no glyphs.
+    none.cGlyphs = 0;
+    r = runOf(&none);
+    ASSERT_GE(r.size(), 36u);
+    EXPECT_EQ(Get16(r.data() + 32), 0);
+    EXPECT_EQ(path_test::GetS32(r.data() + 24), none.rclBkGround.left);
+}
+
 TEST_F(TextOutTest, TurnedBitmapTextGoesGlyphByGlyphOutsideTheCache) {
     BitmapMode();
     PlatFont font({"sans", 40, 300});

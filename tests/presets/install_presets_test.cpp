@@ -11,6 +11,7 @@
 #include "root_files.h"
 #include "test_paths.h"
 #include "qsvl/session.h"
+#include "store/context_paths.h"
 #include "store/install_presets.h"
 #include "store/settings_files.h"
 #include "store/module_data.h"
@@ -279,10 +280,11 @@ TEST_F(UserCodeTest, CodeInUseIsReadWithItsFixMark) {
     EXPECT_EQ(Value(Item::zdmUserCodeFIX), 1u);
 }
 
-// The most recent code becomes the printer's code, in a file only its owner may read, and
-// the second load (which finds "UserCode") reads it back from there, whatever the most
-// recent code is by then.
-TEST_F(UserCodeTest, RecentCodeIsKeptPrivatelyForTheNextLoad) {
+// The most recent code becomes the printer's code, and the second load (which finds
+// "UserCode") reads it back from there, whatever the most recent code is by then. The file is
+// shared by every user of the machine, one code per printer: writing and reading a code keep
+// its access as it was.
+TEST_F(UserCodeTest, RecentCodeIsKeptForTheNextLoadInTheSharedFile) {
     PutUserKey(u"MELVO UserCode", u"MRUUserCode", u"1234");
     const std::string host = HostPathOf(UserIni());
     ASSERT_EQ(::chmod(host.c_str(), 0644), 0);
@@ -294,7 +296,7 @@ TEST_F(UserCodeTest, RecentCodeIsKeptPrivatelyForTheNextLoad) {
     EXPECT_EQ(UserKey(u"Office A", u"UserCodeString"), u"1234");
     struct stat st {};
     ASSERT_EQ(::stat(host.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file holding the code is its owner's only";
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "the shared file keeps its access";
 
     PutUserKey(u"MELVO UserCode", u"MRUUserCode", u"5678");
     CfgSetItemString(ctx, Item(Item::zdmLogCode), u"");
@@ -302,25 +304,7 @@ TEST_F(UserCodeTest, RecentCodeIsKeptPrivatelyForTheNextLoad) {
     EXPECT_EQ(Text(Item::zdmLogCode), u"1234") << "the second load lost the code";
     EXPECT_EQ(Text(Item::zdmDllLogCode), u"1234");
     ASSERT_EQ(::stat(host.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-}
-
-// A code already in the file (written before codes were kept private) makes it its owner's
-// when it is read; a file without a code keeps its mode.
-TEST_F(UserCodeTest, AFileHoldingACodeBecomesPrivateWhenRead) {
-    PutUserKey(u"Office A", u"UserCode", u"0");
-    const std::string host = HostPathOf(UserIni());
-    ASSERT_EQ(::chmod(host.c_str(), 0644), 0);
-    ASSERT_TRUE(StoLoadUserCode(ctx));
-    struct stat st {};
-    ASSERT_EQ(::stat(host.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u) << "no code, no change";
-    PutUserKey(u"Office A", u"UserCodeString", u"4711");
-    ASSERT_EQ(::chmod(host.c_str(), 0644), 0);
-    ASSERT_TRUE(StoLoadUserCode(ctx));
-    EXPECT_EQ(Text(Item::zdmLogCode), u"4711");
-    ASSERT_EQ(::stat(host.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "reading the code keeps the access";
 }
 
 TEST_F(PresetStoreTest, WithoutNotificationLibraryTheSupportIsOffAndTheSettingsStay) {
@@ -345,6 +329,30 @@ TEST_F(PresetStoreTest, SmallHelpers) {
     SetIniKey(CfgGetItemFieldName(ctx, Item::wdmChapterMax), u"40");
     StoLoadListCounts(ctx);
     EXPECT_EQ(Value(Item::wdmChapterMax), 40u);
+}
+
+// The chapter list's sizes are the printer's section's, 0 without a key there, whatever the
+// model data INI's driver section declares.
+TEST_F(PresetStoreTest, TheChapterListSizesComeFromThePrintersSectionOnly) {
+    LPCWSTR model = CfgGetModelDataPath(ctx);
+    LPCWSTR driver = CfgGetDriverName(ctx);
+    ASSERT_TRUE(model != nullptr && model[0] != 0 && driver != nullptr);
+    std::u16string folder(model);
+    folder.resize(folder.rfind(u'\\'));
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(WritePrivateProfileStringW(driver, u"wdmChapterMax", u"50", model));
+    ASSERT_TRUE(WritePrivateProfileStringW(driver, u"wdmChapterTrayMax", u"3", model));
+    Set(Item::wdmChapterMax, 7);
+    Set(Item::wdmChapterTrayMax, 7);
+    StoLoadListCounts(ctx);
+    EXPECT_EQ(Value(Item::wdmChapterMax), 0u);
+    EXPECT_EQ(Value(Item::wdmChapterTrayMax), 0u);
+
+    SetIniKey(u"wdmChapterMax", u"40");
+    SetIniKey(u"wdmChapterTrayMax", u"2");
+    StoLoadListCounts(ctx);
+    EXPECT_EQ(Value(Item::wdmChapterMax), 40u);
+    EXPECT_EQ(Value(Item::wdmChapterTrayMax), 2u);
 }
 
 // The print-notification library answers the support bits, and unless only the capability

@@ -3,7 +3,9 @@
 
 #include "presets_fixture.h"
 #include "session/feature_modules.h"
+#include "settings/change_flags.h"
 #include "settings/language.h"
+#include "store/settings_files.h"
 #include "store/stamps.h"
 
 namespace {
@@ -91,16 +93,14 @@ TEST_F(StampTest, TheStampSaveCodeSavesTheCurrentStampWhenItIsOnAndListed) {
     }
 }
 
-// A plain load of a settings file saved while the printer showed another display language
-// takes the file's stamp and custom size into the printer's own lists, those of the language
-// it shows, and the printer keeps its language; the next save keeps the loaded stamp.
-TEST_F(StampTest, APlainLoadOfAnotherLanguagesFileFillsThePrintersOwnLists) {
+// A plain load of a settings file saved while the printer showed another display language is
+// refused by the file's header: the load answers with the header's error, nothing of the file
+// is read, and the printer's lists and language stay as they were.
+TEST_F(StampTest, APlainLoadOfAnotherLanguagesFileIsRefusedByItsHeader) {
     const ULONG_PTR us = CfgLanguageCodeToNumber(u"us");
     const ULONG_PTR gm = CfgLanguageCodeToNumber(u"gm");
     ASSERT_NE(us, gm);
     const LPCWSTR file = u"C:\\_qsvl\\g.vst";
-    const LPCWSTR again = u"C:\\_qsvl\\again.vst";
-    const std::u16string stampField = CfgGetItemFieldName(ctx, Item::zdmWmKind);
 
     Set(Item::zdmLanguageID, us);
     Set(Item::zdmDspLanguageID, us);
@@ -110,7 +110,7 @@ TEST_F(StampTest, APlainLoadOfAnotherLanguagesFileFillsThePrintersOwnLists) {
     Set(Item::zdmFuncSelectWaterMark, 1);
     Set(Item::zdmWmKind, 2);
     Set(Item::zdmWmID, 9);
-    Set(Item::zdmOutPaperSize, 386);  // custom-size slot 2
+    Set(Item::dmCopies, 7);
     ASSERT_TRUE(StoSaveSettingsFile(printer, file, 0, ctx));
     ASSERT_EQ(GetPrivateProfileIntW(CfgGetDriverName(ctx), u"VstLanguage", 0, file), static_cast<UINT>(gm));
 
@@ -118,23 +118,16 @@ TEST_F(StampTest, APlainLoadOfAnotherLanguagesFileFillsThePrintersOwnLists) {
     Set(Item::zdmDspLanguageID, us);
     Set(Item::zdmFuncSelectWaterMark, 0);
     Set(Item::zdmWmKind, 1);
-    Set(Item::zdmOutPaperSize, 0);
-    ASSERT_TRUE(StoLoadSettingsFile(printer, file, 0, ctx));
+    Set(Item::dmCopies, 1);
+    StoLoadSettingsFile(printer, file, 0, ctx);
+    EXPECT_EQ(CfgGetLastError(ctx), kSfErrorHeader);
+    EXPECT_EQ(Value(Item::dmCopies), 1u);
+    EXPECT_EQ(Value(Item::zdmFuncSelectWaterMark), 0u);
+    EXPECT_EQ(Value(Item::zdmWmKind), 1u);
     EXPECT_EQ(Value(Item::zdmLanguageID), us);
     EXPECT_EQ(Value(Item::zdmDspLanguageID), us);
-    EXPECT_EQ(Value(Item::zdmFuncSelectWaterMark), 1u);
-    EXPECT_EQ(Value(Item::zdmWmID), 6u) << "the stamp joins the end of the printer's list";
-    EXPECT_EQ(StoReadStampCount(ctx), 7);
-    EXPECT_EQ(IniKey(stampField, u"Stamp6us"), u"2");
-    for (const char16_t* other : {u"Stamp0gm", u"Stamp9gm", u"FreeSize2gm"})
-        EXPECT_FALSE(IniKey(u"VstVersion", other).has_value()) << U8(other);
-    EXPECT_FALSE(IniKey(u"StampCount", u"gm").has_value());
-    EXPECT_TRUE(IniKey(u"VstVersion", u"FreeSize2us").has_value()) << "the custom size is in the printer's slot";
-
-    Set(Item::zdmWmKind, 1);
-    ASSERT_TRUE(StoSaveSettingsFile(printer, again, 0, ctx));
-    EXPECT_EQ(GetPrivateProfileIntW(CfgGetDriverName(ctx), stampField.c_str(), 0, again), 2u)
-        << "the next save keeps the loaded stamp";
+    EXPECT_EQ(StoReadStampCount(ctx), 6);
+    EXPECT_FALSE(IniKey(u"VstVersion", u"Stamp6us").has_value());
 }
 
 }  // namespace

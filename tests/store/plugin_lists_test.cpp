@@ -180,6 +180,34 @@ TEST_F(PluginListTest, TextsOverTwoHundredFiftyCharactersCountAsAbsent) {
     EXPECT_EQ(Record(2).installPath, nullptr);
 }
 
+// Whatever type a value was registered with, the texts are read as texts and the numbers as
+// 32-bit values; a number of another size is 0 and a text without its end still ends.
+TEST_F(PluginListTest, RegistryValuesAreReadWhateverTheirType) {
+    AddRegistryPlugin(u"iQSVLFilter", {u"a.typed"});
+    HKEY key = nullptr;
+    const std::u16string path = std::u16string(kStoPluginRegistryRoot) + u"iQSVLFilter\\a.typed";
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    auto set = [&](const char16_t* name, DWORD type, const void* bytes, DWORD size) {
+        ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(bytes), size), ERROR_SUCCESS);
+    };
+    const char16_t name[] = u"Binary name";  // stored without its terminator
+    set(u"Name", REG_BINARY, name, sizeof name - sizeof(char16_t));
+    const char16_t install[] = u"D:\\plugins\\typed.dll\0";  // a list of one text
+    set(u"InstallPath", REG_MULTI_SZ, install, sizeof install);
+    const DWORD forceRaw = 1;
+    set(u"ForceRAW", REG_BINARY, &forceRaw, sizeof forceRaw);
+    const unsigned long long perPrinter = 3;
+    set(u"PerPrinter", REG_QWORD, &perPrinter, sizeof perPrinter);
+    RegCloseKey(key);
+
+    ASSERT_NE(Load(), nullptr);
+    ASSERT_EQ(list->count, 1u);
+    EXPECT_STREQ(Record(0).name, "Binary name");
+    EXPECT_STREQ(Record(0).installPath, "D:\\plugins\\typed.dll");
+    EXPECT_EQ(Record(0).forceRaw, 1u);
+    EXPECT_EQ(Record(0).perPrinter, 0u) << "a value of 8 bytes is no 32-bit value";
+}
+
 TEST_F(PluginListTest, AnIniInstallPathIsJoinedToTheDriverDirectory) {
     // The INI lies in the driver directory: whatever its value, the path is that directory,
     // a backslash and the value.

@@ -1,7 +1,6 @@
 // The lists kept in printer data (font lists, the font substitution table, custom media,
 // the lock copy and lock values), the user functions, the maker's registry values, the
-// help file name and the client folder value. Values of the wrong size or type are never
-// taken.
+// help file name and the client folder value. Values of the wrong size are never taken.
 #include <platform/control.h>
 #include <platform/windows.h>
 
@@ -154,6 +153,40 @@ TEST_F(PrinterDataListsTest, AFontListWhoseBytesDoNotMatchItsCountIsNotTaken) {
     SetValue(u"DeviceFont", kRegBinary, Bytes(3 * kFontRowSize, 1));
     EXPECT_TRUE(StoLoadDeviceFonts(printer, ctx));
     EXPECT_EQ(Value(Item::zdmDeviceFontNum), 3u);
+}
+
+// Whoever wrote a value, only its size decides whether it is read: a count, row or lock
+// value of the right size but another type is taken.
+TEST_F(PrinterDataListsTest, AValueOfTheRightSizeIsTakenWhateverItsType) {
+    constexpr DWORD kRegSz = 1;
+    for (DWORD type : {kRegSz, kRegDword, DWORD{0}}) {
+        SCOPED_TRACE(type);
+        SetValue(u"FontTableNum", type, {1, 0});
+        Bytes face(64, 0), device(64, 0);
+        face[0] = 'F';
+        device[0] = 'D';
+        SetValue(u"TTFontTable1", type, face);
+        SetValue(u"DevFontTable1", type, device);
+        StoFreeFontBuffers(ctx);
+        ASSERT_TRUE(StoLoadFontTable(printer, ctx));
+        ASSERT_EQ(Value(Item::zdmFontTableNum), 1u);
+        SIZE_T size = 0;
+        auto* rows = static_cast<const BYTE*>(
+            CfgResolveFontList(static_cast<DWORD>(CfgReadItemRaw(ctx, Item(Item::zdmFontTable))), &size));
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows[0], 'F');
+        EXPECT_EQ(rows[64], 'D');
+
+        SetValue(u"LockTrayData", type, {7, 0, 0, 0});
+        Set(Item::zdmLock000InfoBitTray, 1);
+        Set(Item::dmDefaultSource, 1);
+        EXPECT_TRUE(StoLoadLockValues(printer, ctx));
+        EXPECT_EQ(Value(Item::dmDefaultSource), 7u);
+
+        BYTE count[2] = {};
+        EXPECT_TRUE(StoReadPrinterDataExact(printer, u"FontTableNum", count, 2));
+        EXPECT_EQ(count[0], 1);
+    }
 }
 
 class ModelListsTest : public ModelContextTest {

@@ -554,6 +554,44 @@ TEST_F(SettingsFileLoadTest, ALockedSettingThatDiffersRefusesThePlainLoadAndChan
     EXPECT_EQ(Value(Item::dmCopies), 2u);
 }
 
+// A file saved while the printer showed another display language: a plain load is refused by
+// its header and reads nothing; a preset or a quality set is still read, as under the language
+// it was saved under, and the printer keeps the language it shows now.
+TEST_F(SettingsFileLoadTest, AFileOfAnotherDisplayLanguageIsReadOnlyAsAPresetOrQualitySet) {
+    struct Case {
+        const char* what;
+        DWORD saveFlags, loadFlags;
+        WORD item;
+        ULONG_PTR saved, before;
+        bool read;
+        LONG error;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, Item::dmCopies, 7, 1, false, kSfErrorHeader},
+        {"plain, read flag", 0, SF_READ, Item::dmCopies, 7, 1, false, kSfErrorHeader},
+        {"preset", SF_PRESET, SF_PRESET | SF_CALLER_MARK, Item::zdmFuncSelectNup, 1, 0, true, kSfErrorNone},
+        {"quality set", SF_QUALITY, SF_QUALITY, Item::zdmBrightness, 7, 0, true, kSfErrorNone},
+    };
+    const ULONG_PTR savedUnder = Value(Item::zdmLanguageID);
+    const ULONG_PTR shownNow = savedUnder == 4 ? 1 : 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(kFile);
+        Set(Item::zdmLanguageID, savedUnder);
+        Set(c.item, c.saved);
+        ASSERT_TRUE(StoSaveSettingsFile(printer, kFile, c.saveFlags, ctx));
+        ASSERT_TRUE(Has(File(), "\r\nVstLanguage=" + std::to_string(savedUnder) + "\r\n"));
+
+        Set(Item::zdmLanguageID, shownNow);
+        Set(c.item, c.before);
+        ASSERT_EQ(Value(c.item), c.before);
+        StoLoadSettingsFile(printer, kFile, c.loadFlags, ctx);
+        EXPECT_EQ(CfgGetLastError(ctx), c.error);
+        EXPECT_EQ(Value(c.item), c.read ? c.saved : c.before);
+        EXPECT_EQ(Value(Item::zdmLanguageID), shownNow);
+    }
+}
+
 TEST_F(SettingsFileLoadTest, LoadsOtherThanPlainLeaveTheAuthenticationModesAlone) {
     Set(Item::zdmPrnFuncAuthenticationMode, 0);
     WriteAll(kFile, "[Color A]\r\nzdmPrnFuncAuthenticationMode=1\r\nzdmFuncSelectNup=1\r\n");

@@ -16,6 +16,7 @@
 #include "root_files.h"
 #include "setup/preset_lists.h"
 #include "store/chapters.h"
+#include "store/module_data.h"
 #include "test_printers.h"
 
 namespace {
@@ -44,6 +45,16 @@ protected:
         ASSERT_NE(printer_, nullptr);
         ctx_ = UiCreateContext(printer_, printer_, nullptr, 0, kUiKindEntry);
         ASSERT_NE(ctx_, nullptr);
+        // The installation writes the chapter list's sizes that the model data INI declares for
+        // the driver into the printer's section, where the drivers read them.
+        const std::u16string driverIni = std::u16string(kDriverDirectory) + u"QXDRV2.ini";
+        for (const char16_t* key : {u"wdmChapterMax", u"wdmChapterTrayMax"}) {
+            WCHAR value[32] = {};
+            GetPrivateProfileStringW(ProductDriver().c_str(), key, u"", value, 32, driverIni.c_str());
+            ASSERT_NE(value[0], 0) << U8(key);
+            ASSERT_TRUE(WritePrivateProfileStringW(CfgGetPrinterName(ctx_), key, value, CfgGetIniPath(ctx_)));
+        }
+        StoLoadListCounts(ctx_);
         UiInitTables(ctx_);
     }
 

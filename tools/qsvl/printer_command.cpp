@@ -6,7 +6,9 @@
 // is that of the display language CODE (two letters, "us" when not given): QXRES<CODE>.HLP in
 // the driver directory, whose name also names the string module of that language. The
 // user-interface driver loads the texts it hands the graphics driver at each document start
-// from that module, so a language needs its string module among the driver's libraries.
+// from that module, so a language needs its string module among the driver's libraries. Once
+// the driver's set-up has made the printer's settings INI, the add writes into the printer's
+// section the chapter list's size that the model data INI declares for the driver.
 //
 // qsvl printer set NAME --language CODE: installs the printer's driver in the display language
 // CODE, as the print subsystem installs a driver package of another language over the old
@@ -41,6 +43,7 @@
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
 #include "qsvl/settings.h"
+#include "store/context_paths.h"
 #include "store/ini_access.h"
 #include "table_ids.h"
 #include "text.h"
@@ -229,6 +232,37 @@ std::string RunInstallSetup(const std::u16string& printerName) {
         problem = "the printer's set-up could not write " + ToUtf8(after.lastFile.c_str()) + ": " +
                   ErrorText(after.lastError);
     FreeLibrary(ui);
+    return problem;
+}
+
+// What the installation itself writes into the printer's section of its settings INI once the
+// set-up made it: the sizes of the chapter list (how many entries and how many distinct chapter
+// trays the machine handles), which the model data INI declares in the driver's section. The
+// drivers read them from the printer's section only. Empty when done, else why not.
+std::string WriteChapterListSizes(const std::u16string& printerName) {
+    std::u16string name = printerName;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) return "cannot open the printer: " + ErrorText(GetLastError());
+    std::string problem;
+    StoInitLocks();
+    SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+    if (ctx == nullptr || ctx->work == nullptr || CfgGetIniPath(ctx) == nullptr || CfgGetPrinterName(ctx) == nullptr) {
+        problem = "cannot read the printer's settings";
+    } else if (LPCWSTR model = CfgGetModelDataPath(ctx); model != nullptr && model[0] != 0 &&
+                                                         CfgGetDriverName(ctx) != nullptr) {
+        for (const char16_t* key : {u"wdmChapterMax", u"wdmChapterTrayMax"}) {
+            WCHAR value[32] = {};
+            StoReadIniString(CfgGetDriverName(ctx), key, u"", value, 32, model);
+            if (value[0] != 0 && !StoWriteIniString(CfgGetPrinterName(ctx), key, value, CfgGetIniPath(ctx))) {
+                problem = "cannot write the chapter list's size into " + ToUtf8(CfgGetIniPath(ctx)) + ": " +
+                          ErrorText(GetLastError());
+                break;
+            }
+        }
+    }
+    if (ctx != nullptr) CfgReleaseContext(ctx, kReleaseDestroy);
+    StoTermLocks();
+    ClosePrinter(printer);
     return problem;
 }
 
@@ -996,6 +1030,7 @@ int RunPrinter(const Args& args) {
         problem = "cannot record the help file: " + ErrorText(GetLastError());
     else
         problem = RunInstallSetup(spec.name);
+    if (problem.empty()) problem = WriteChapterListSizes(spec.name);
     if (problem.empty()) problem = UnprintableProblem(spec.name);
     if (!problem.empty()) {
         // A printer whose set-up did not finish is taken away again, so that a failed add

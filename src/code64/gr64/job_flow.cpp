@@ -79,11 +79,6 @@ BOOL GrRefreshJobSettings(SettingsContext* settings, const BYTE* devmode, DWORD 
     std::array<KeptValue, kKeptTexts.size()> kept;
     for (std::size_t i = 0; i < kKeptTexts.size(); ++i) kept[i] = KeepText(settings, kKeptTexts[i]);
     const ULONG_PTR telLine = CfgGetItemValue(settings, Item::zdmTelLine);
-    // The print method the job's device mode chose (sample, locked, stored print). Reloading
-    // the stored settings, and the merge itself, read the printer's stored method back from
-    // the INI; the job's own choice is put back unless an outside program named a method for
-    // this job ("APIUseFlag" on), which then wins.
-    const ULONG_PTR printMethod = CfgGetItemValue(settings, Item::zdmPrnMethod);
 
     if (settings->work != nullptr) settings->work->applyFlags = kApplyStartDoc;
     StoReadPrinterDataSettings(printer, settings, -1, 0);
@@ -98,7 +93,6 @@ BOOL GrRefreshJobSettings(SettingsContext* settings, const BYTE* devmode, DWORD 
         if (value.item != nullptr && !value.bytes.empty() && value.bytes[0] != 0)
             CfgWriteItemRaw(settings, value.item, reinterpret_cast<ULONG_PTR>(value.bytes.data()));
     CfgSetItemValue(settings, Item::zdmTelLine, telLine);
-    if (CfgGetItemValue(settings, Item::zdmAPIUseFlag) == 0) CfgSetItemValue(settings, Item::zdmPrnMethod, printMethod);
 
     GrRefreshJobCredentials(settings, printer, jobId);
     CfgSetItemValue(settings, Item::zdmFunc2SelectPreviewFlag, 1);
@@ -119,13 +113,11 @@ extern "C" BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJ
     pdev->devmodeBlock = static_cast<DWORD>(MdlEvalJudgeHook(settings, Item::wdmJudgeHookCore00));
     if (pdev->apiUse != 0 || pdev->devmodeBlock != 0) pdev->directImage = 0;
 
-    // A print method an outside program named for this job ("APIUseFlag" on) that the job's
-    // settings do not hold: the context's own device mode is applied again, which reads it
-    // back. Without the outside program the job's own print method stands (the refresh kept
-    // it), whatever the printer's stored one.
+    // The printer's stored print method rules: when the job's settings hold another, the
+    // context's own device mode is applied again, which reads the stored one back.
     LPCWSTR iniPath = CfgGetIniPath(settings);
     LPCWSTR printerName = CfgGetPrinterName(settings);
-    if (pdev->apiUse != 0 && iniPath != nullptr && printerName != nullptr &&
+    if (iniPath != nullptr && printerName != nullptr &&
         CfgGetItemValue(settings, Item::zdmPrnMethod) != StoReadIniInt(printerName, u"PrnMethod", 0, iniPath) &&
         CfgApplyDevmode(settings, nullptr, kStartDocApplyFlags) == 0)
         return FALSE;

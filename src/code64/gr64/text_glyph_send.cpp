@@ -19,8 +19,9 @@ WORD CodeAt(const STROBJ* str, ULONG i, HGLYPH hg) {
 
 }  // namespace
 
-std::vector<TextGlyph> GrGatherGlyphs(STROBJ* str) {
+std::vector<TextGlyph> GrGatherGlyphs(STROBJ* str, bool* firstBatchEmpty) {
     std::vector<TextGlyph> out;
+    if (firstBatchEmpty != nullptr) *firstBatchEmpty = true;
     if (str == nullptr || str->cGlyphs == 0) return out;
     const bool fixed = (str->flAccel & SO_FLAG_DEFAULT_PLACEMENT) != 0 && str->ulCharInc != 0;
     const bool alongX = (str->flAccel & SO_HORIZONTAL) != 0;
@@ -39,15 +40,19 @@ std::vector<TextGlyph> GrGatherGlyphs(STROBJ* str) {
     };
     if (str->pgp != nullptr) {
         take(str->pgp, str->cGlyphs);
+        if (firstBatchEmpty != nullptr) *firstBatchEmpty = false;
         return out;
     }
     STROBJ_vEnumStart(str);
     BOOL more = TRUE;
+    bool first = true;
     while (more && out.size() < str->cGlyphs) {
         ULONG count = 0;
         GLYPHPOS* gp = nullptr;
         more = STROBJ_bEnum(str, &count, &gp);
         if (gp == nullptr) break;
+        if (first && firstBatchEmpty != nullptr) *firstBatchEmpty = count == 0;
+        first = false;
         take(gp, count);
     }
     return out;
@@ -56,12 +61,11 @@ std::vector<TextGlyph> GrGatherGlyphs(STROBJ* str) {
 BOOL GrSendTextRun(PrinterDevice* pdev, FONTOBJ*, STROBJ* str, const TextMetrics& metrics, LONG ascent,
                    const FontSpec* spec) {
     const RECTL& bg = str->rclBkGround;
-    if (str->cGlyphs == 0) return TRUE;
     // A run counts its codes in 16 bits: longer strings go glyph by glyph.
     if (str->cGlyphs > kMaxRunGlyphs) return GrSendGlyphCells(pdev, str, metrics, ascent, spec, nullptr);
     std::vector<WORD> codes(str->cGlyphs);
-    if ((str->flAccel & SO_FLAG_DEFAULT_PLACEMENT) != 0 && str->ulCharInc != 0 && str->pwszOrg != nullptr &&
-        str->ulCharInc <= 32767) {
+    if ((str->flAccel & SO_FLAG_DEFAULT_PLACEMENT) != 0 && str->ulCharInc != 0 &&
+        (str->pwszOrg != nullptr || str->cGlyphs == 0) && str->ulCharInc <= 32767) {
         SHORT advance = static_cast<SHORT>(str->ulCharInc);
         if ((str->flAccel & SO_REVERSED) != 0) advance = static_cast<SHORT>(-advance);
         for (ULONG i = 0; i < str->cGlyphs; ++i) codes[i] = str->pwszOrg[i];
@@ -73,9 +77,13 @@ BOOL GrSendTextRun(PrinterDevice* pdev, FONTOBJ*, STROBJ* str, const TextMetrics
     const bool vertical = (str->flAccel & SO_VERTICAL) != 0;
     if (spec->angle != 0 || !(horizontal || vertical)) return GrSendGlyphCells(pdev, str, metrics, ascent, spec, nullptr);
 
-    const std::vector<TextGlyph> glyphs = GrGatherGlyphs(str);
-    bool runs = glyphs.size() == str->cGlyphs;
-    std::vector<SHORT> advances(glyphs.size(), 0);
+    bool firstBatchEmpty = true;
+    const std::vector<TextGlyph> glyphs = GrGatherGlyphs(str, &firstBatchEmpty);
+    // Glyphs the engine did not hand out have no code of their own without the string's
+    // characters: such a string goes as the cells of the glyphs there are.
+    bool runs = str->pwszOrg != nullptr || glyphs.size() == str->cGlyphs;
+    // One advance per code; the glyphs after the last gathered one advance by 0.
+    std::vector<SHORT> advances(str->cGlyphs, 0);
     for (std::size_t k = 0; runs && k + 1 < glyphs.size(); ++k) {
         const POINTL& a = glyphs[k].pos;
         const POINTL& b = glyphs[k + 1].pos;
@@ -91,11 +99,20 @@ BOOL GrSendTextRun(PrinterDevice* pdev, FONTOBJ*, STROBJ* str, const TextMetrics
         advances[k] = static_cast<SHORT>(d);
     }
     if (!runs) return GrSendGlyphCells(pdev, str, metrics, ascent, spec, &glyphs);
-    for (std::size_t k = 0; k < glyphs.size(); ++k) codes[k] = glyphs[k].code;
-    const long long startY = static_cast<long long>(glyphs[0].pos.y) - ascent;
-    if (!FitsLong(startY)) return GrSendGlyphCells(pdev, str, metrics, ascent, spec, &glyphs);
-    return GrEncodeTextRun(&pdev->stream, bg, glyphs[0].pos.x, static_cast<LONG>(startY), codes.data(),
-                           advances.data(), str->cGlyphs, str->cGlyphs) != nullptr
+    for (std::size_t k = 0; k < str->cGlyphs; ++k)
+        codes[k] = str->pwszOrg != nullptr ? static_cast<WORD>(str->pwszOrg[k]) : glyphs[k].code;
+    // The run starts at the first glyph, lifted by the ascent; at the background's corner when
+    // the engine's first batch held no glyph.
+    LONG startX = bg.left;
+    LONG startY = bg.top;
+    if (!firstBatchEmpty && !glyphs.empty()) {
+        const long long y = static_cast<long long>(glyphs[0].pos.y) - ascent;
+        if (!FitsLong(y)) return GrSendGlyphCells(pdev, str, metrics, ascent, spec, &glyphs);
+        startX = glyphs[0].pos.x;
+        startY = static_cast<LONG>(y);
+    }
+    return GrEncodeTextRun(&pdev->stream, bg, startX, startY, codes.data(), advances.data(), str->cGlyphs,
+                           str->cGlyphs) != nullptr
                ? TRUE
                : FALSE;
 }

@@ -24,8 +24,9 @@ struct TextGlyph {
 
 // Every glyph of the string, at most cGlyphs, in order: from pgp when given, else by the
 // batches of STROBJ_bEnum. Glyphs with default placement get the batch's first position plus
-// their place in the batch times ulCharInc.
-std::vector<TextGlyph> GrGatherGlyphs(STROBJ* str);
+// their place in the batch times ulCharInc. firstBatchEmpty, when given, tells whether the
+// engine's first batch held no glyph (so also for a string of none).
+std::vector<TextGlyph> GrGatherGlyphs(STROBJ* str, bool* firstBatchEmpty = nullptr);
 
 // Kind 2: one run record when the advances allow, else one cell per glyph.
 BOOL GrSendTextRun(PrinterDevice* pdev, FONTOBJ* font, STROBJ* str, const TextMetrics& metrics, LONG ascent,

@@ -167,11 +167,6 @@ BOOL StoImportDefaultConfigFiles(LPCWSTR ini, LPCWSTR section, DWORD flags, Sett
 
 BOOL StoWriteUserCodeText(LPCWSTR section, LPCWSTR code, LPCWSTR path) {
     if (section == nullptr || code == nullptr || path == nullptr) return FALSE;
-    // Made its owner's before the code is written: every file written over it keeps that.
-    if (code[0] != 0 && !QsvlMakeFilePrivateW(path)) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND) return FALSE;
-        if (!StoWriteIniString(section, u"UserCodeString", u"", path) || !QsvlMakeFilePrivateW(path)) return FALSE;
-    }
     return StoWriteIniString(section, u"UserCodeString", code, path);
 }
 
@@ -194,7 +189,6 @@ BOOL StoCheckDefaultPresetAllowed(LPCWSTR file, SettingsContext* ctx) {
     return allowed;
 }
 
-// The user code is a secret: QXUSER.ini holds it only as its owner's file (StoWriteUserCodeText).
 BOOL StoLoadUserCode(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return FALSE;
     WideBuffer path(kPathChars), code(kPathChars), text(kPathChars);
@@ -210,9 +204,6 @@ BOOL StoLoadUserCode(SettingsContext* ctx) {
         if (hasUse) {
             use = static_cast<INT>(StoReadIniInt(printer, u"UserCode", 0, path.get()));
             StoReadIniString(printer, u"UserCodeString", u"", code.get(), kPathChars, path.get());
-            // A file that holds a code (one written before codes were kept private) becomes
-            // its owner's.
-            if (code.get()[0] != 0) QsvlMakeFilePrivateW(path.get());
         } else {
             // The most recent code becomes the printer's own, so that the next load, which
             // finds "UserCode", reads it from "UserCodeString".

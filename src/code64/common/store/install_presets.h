@@ -50,9 +50,8 @@ BOOL StoCheckDefaultPresetAllowed(LPCWSTR file, SettingsContext* ctx);
 // The user code of QXUSER.ini into zdmLogCodeUse, zdmLogCode, zdmDllLogCode and
 // zdmUserCodeFIX; creates the file when missing. 1, or 0 without memory.
 BOOL StoLoadUserCode(SettingsContext* ctx);
-// Writes a user code as "UserCodeString" of [section] in the user-code INI at path. A code
-// is a secret: the file is made its owner's only (created so when missing) before it holds
-// one. 0 when the file cannot be made so (nothing is written) or the write fails.
+// Writes a user code as "UserCodeString" of [section] in the user-code INI at path, which
+// every user of the machine shares (one code per printer). 0 when the write fails.
 BOOL StoWriteUserCodeText(LPCWSTR section, LPCWSTR code, LPCWSTR path);
 // StoLoadUserCode where the common module is built in; else 1, loading nothing.
 BOOL StoLoadUserCodeIfEnabled(SettingsContext* ctx);

@@ -10,19 +10,14 @@
 #include "store/context_paths.h"
 #include "store/ini_access.h"
 
-// A printer's section without a count takes the one its model declares in the model data
-// INI's driver section (how many chapter entries and chapter trays the machine handles).
+// The chapter list's sizes (how many entries and distinct chapter trays the machine handles)
+// from their keys in the printer's section of the per-printer settings INI; 0 without a key.
 void StoLoadListCounts(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return;
-    constexpr UINT kAbsent = 0xFFFFFFFFu;
     for (WORD id : {Item::wdmChapterMax, Item::wdmChapterTrayMax}) {
         LPCWSTR key = CfgGetItemFieldName(ctx, id);
         if (key == nullptr) continue;
-        UINT v = StoReadIniInt(CfgGetPrinterName(ctx), key, -1, CfgGetIniPath(ctx));
-        LPCWSTR model = CfgGetModelDataPath(ctx);
-        if (v == kAbsent && model != nullptr && model[0] != 0 && CfgGetDriverName(ctx) != nullptr)
-            v = StoReadIniInt(CfgGetDriverName(ctx), key, 0, model);
-        if (v == kAbsent) v = 0;
+        const UINT v = StoReadIniInt(CfgGetPrinterName(ctx), key, 0, CfgGetIniPath(ctx));
         CfgSetItemValue(ctx, id, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(static_cast<INT>(v))));
     }
 }

@@ -4,8 +4,7 @@
 
 #include "qsvl/context.h"
 
-// wdmChapterMax and wdmChapterTrayMax from their keys in the printer's INI section, else from
-// the driver's section of the model data INI, else 0.
+// wdmChapterMax and wdmChapterTrayMax from their keys in the printer's INI section, else 0.
 void StoLoadListCounts(SettingsContext* ctx);
 // Dispatches event 12 with the answer 1 first; answers what the modules left.
 LONG CfgLoadModuleData(SettingsContext* ctx);

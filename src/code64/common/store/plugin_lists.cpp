@@ -144,12 +144,13 @@ std::vector<std::string> RegistryIds(const char* category) {
     return ids;
 }
 
-// A text value: size asked first; a value of 252 bytes or more (as 8-bit text), a value of
-// another type, or a failed read leaves it absent.
+// A text value, whatever type it was registered with: size asked first; a value of 252 bytes
+// or more (as 8-bit text) or a failed read leaves it absent. The text ends at the buffer's end
+// at the latest.
 bool ReadRegText(HKEY key, const char16_t* valueName, std::string& out) {
     DWORD type = 0, size = 0;
     if (RegQueryValueExW(key, valueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
-    if ((type != REG_SZ && type != REG_EXPAND_SZ) || size >= (kStoPluginTextMax + 2) * sizeof(WCHAR)) return false;
+    if (size >= (kStoPluginTextMax + 2) * sizeof(WCHAR)) return false;
     std::vector<WCHAR> buffer(size / sizeof(WCHAR) + 1, 0);
     DWORD got = static_cast<DWORD>(buffer.size() * sizeof(WCHAR));
     if (RegQueryValueExW(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &got) !=
@@ -160,10 +161,11 @@ bool ReadRegText(HKEY key, const char16_t* valueName, std::string& out) {
     return out.size() <= kStoPluginTextMax;
 }
 
+// A 32-bit value, whatever type it was registered with; 0 when missing or of another size.
 DWORD ReadRegDword(HKEY key, const char16_t* valueName) {
     DWORD type = 0, value = 0, size = sizeof value;
     if (RegQueryValueExW(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof value)
+        size != sizeof value)
         return 0;
     return value;
 }

@@ -184,8 +184,9 @@ BOOL StoReadPrinterDataExact(HANDLE printer, LPCWSTR valueName, void* buffer, DW
     if (GetPrinterDataW(printer, const_cast<LPWSTR>(valueName), &type, static_cast<BYTE*>(buffer), size, &needed) !=
         ERROR_SUCCESS)
         return FALSE;
-    if (needed != size) return FALSE;
-    return type == kRegBinary || (type == kRegDword && size == 4) ? TRUE : FALSE;
+    // Only the size matters: a value of another size would leave stray bytes in the
+    // buffer or stand for another layout. Its type is not looked at.
+    return needed == size ? TRUE : FALSE;
 }
 
 // ---- Registry ----------------------------------------------------------------------------
@@ -318,10 +319,10 @@ DWORD StoReadFontTableRows(HANDLE printer, BYTE* rows, DWORD count, DWORD flags)
         DWORD type = 0, needed = 0;
         DWORD s1 = GetPrinterDataW(printer, const_cast<LPWSTR>(Numbered(TableHalfName(defaultSet, false), i).c_str()),
                                    &type, a, kFontTableHalfSize, &needed);
-        if (s1 == ERROR_SUCCESS && (needed != kFontTableHalfSize || type != kRegBinary)) s1 = ERROR_INVALID_DATA;
+        if (s1 == ERROR_SUCCESS && needed != kFontTableHalfSize) s1 = ERROR_INVALID_DATA;
         DWORD s2 = GetPrinterDataW(printer, const_cast<LPWSTR>(Numbered(TableHalfName(defaultSet, true), i).c_str()),
                                    &type, b, kFontTableHalfSize, &needed);
-        if (s2 == ERROR_SUCCESS && (needed != kFontTableHalfSize || type != kRegBinary)) s2 = ERROR_INVALID_DATA;
+        if (s2 == ERROR_SUCCESS && needed != kFontTableHalfSize) s2 = ERROR_INVALID_DATA;
         if (s1 != ERROR_SUCCESS || s2 != ERROR_SUCCESS) {
             result = s2 != ERROR_SUCCESS ? s2 : s1;
             std::memset(a, 0, kFontTableHalfSize);

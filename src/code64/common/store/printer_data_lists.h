@@ -22,8 +22,8 @@ constexpr DWORD kFontSaveFromModel = 0x1;    // the model's list instead of the 
 constexpr DWORD kFontSaveIfChanged = 0x2;    // only when it differs from the default copy
 constexpr DWORD kFontSaveDefaultSet = 0x100;  // font table: the default set
 
-// A printer-data value of exactly `size` bytes (REG_BINARY, or REG_DWORD for 4 bytes)
-// into buffer; false when it is missing, of another size or of another type.
+// A printer-data value of exactly `size` bytes, of any type, into buffer; false when it is
+// missing or of another size.
 BOOL StoReadPrinterDataExact(HANDLE printer, LPCWSTR valueName, void* buffer, DWORD size);
 
 // 1 folder found (written to buffer when given and it fits), 0 none, -1 out of memory.

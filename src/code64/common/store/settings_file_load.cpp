@@ -384,7 +384,11 @@ BOOL StoReadFileItemsUnderItsLanguage(HANDLE printer, LPCWSTR path, DWORD flags,
     BOOL result = StoTransferFileItems(printer, path, base | SF_READ, ctx);
     LONG code = CfgGetLastError(ctx);
     DWORD language = 0;
-    if (code == kSfErrorHeader && FileLanguage(ctx, path, base, language) &&
+    // Only a preset or a quality set is read again: a refused quality file would be rebuilt over
+    // the person's set, and a listed preset would no longer apply. Any other file stays
+    // refused by its header.
+    const bool listed = (base & (SF_PRESET | SF_QUALITY)) != 0;
+    if (listed && code == kSfErrorHeader && FileLanguage(ctx, path, base, language) &&
         language != static_cast<DWORD>(CfgGetItemValue(ctx, Item::zdmLanguageID))) {
         // Refused only for its language: read again under the file's own, so that files of
         // another machine or version are still refused by the header.

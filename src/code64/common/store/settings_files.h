@@ -83,9 +83,10 @@ BOOL StoTransferItemRange(LPCWSTR path, DWORD flags, SettingsContext* ctx, LPCWS
 
 // 1 or 0; the last error tells why (see above).
 BOOL StoLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
-// The reader's run of a whole-file load (StoTransferFileItems with flags | SF_READ): a file
-// whose header is refused only for the display language it was saved under is read as under
-// that language, and the context's display languages are its own again when this returns.
+// The reader's run of a whole-file load (StoTransferFileItems with flags | SF_READ): a preset
+// or quality file whose header is refused only for the display language it was saved under is
+// read as under that language, and the context's display languages are its own again when
+// this returns. Any other file whose language differs stays refused.
 // The reader's answer and last error.
 BOOL StoReadFileItemsUnderItsLanguage(HANDLE printer, LPCWSTR path, DWORD flags, SettingsContext* ctx);
 // The reading of a whole file that the store's load and the user interface's import share:

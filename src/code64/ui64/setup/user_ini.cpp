@@ -174,7 +174,6 @@ BOOL UiWriteUserIniUserCode(LPCWSTR printerName, DWORD mode, SettingsContext* ct
     if (code[0] == 0) return FALSE;
     StoWriteIniString(printerName, u"UserCode", u"1", path);
     StoWriteIniString(printerName, u"UserCodeFIX", u"1", path);
-    // The code is a secret: the file holds it as its owner's only.
     StoWriteUserCodeText(printerName, code, path);
     return TRUE;
 }
