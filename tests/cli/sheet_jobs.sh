@@ -1345,19 +1345,22 @@ row order_reversed_M     M "-" "doc; $ORDERKEPT; $ORDERREVERSED; press OK" \
 row order_kept_grey_M    M "-" "doc; $ORDERREVERSED; $ORDERKEPT" "refused='QXD_IDC_OTHERS_CHOICE_ORDER'+is+disabled"
 # A locked print's password is 4 digits: one too short, or none, is the model's conflict at the
 # dialog's OK: its message says four digits are needed and the dialog stays open at the
-# password box, asking no confirmation of it. Typed in full, the job is a locked print; the
-# dialog cancelled instead takes the choice of a locked print back.
+# password box, asking no confirmation of it. Typed in full, the job is a locked print. The
+# dialog cancelled instead leaves Locked print chosen without a PIN, a job nobody could release:
+# the sheet's OK says so and prints it as a normal print.
 NOPIN="message=A+locked+print+needs+a+password+(PIN)+of+four+digits"
+NOPINNORMAL="message=none+was+given:+the+job+is+printed+as+a+normal+print"
 SHORTPIN="answer OK; type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"12\"; press OK; show QXD_IDC_PRINTTYPE_EDIT_PASSWORD"
-NORMALSHOWN="show QXD_IDC_PRESET_CHOICE_PRINTTYPE"
+LOCKEDSHOWN="show QXD_IDC_PRESET_CHOICE_PRINTTYPE"
+LOCKEDSHOWNTEXT="shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Locked+print"
 row secure_short_pin_C   C "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" $NOPIN shown:QXD_IDC_PRINTTYPE_EDIT_PASSWORD= stored-with:zdmPrnMethod=1"
 row secure_short_pin_M   M "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" $NOPIN shown:QXD_IDC_PRINTTYPE_EDIT_PASSWORD= stored-with:zdmPrnMethod=1"
-row secure_no_pin_C      C "locked print kept without a PIN when its dialog is cancelled" "doc; $LOCKED; answer OK; press OK; press Cancel; $NORMALSHOWN; press OK" \
-    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
-row secure_no_pin_M      M "locked print kept without a PIN when its dialog is cancelled" "doc; $LOCKED; answer OK; press OK; press Cancel; $NORMALSHOWN; press OK" \
-    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
+row secure_no_pin_C      C "-" "doc; $LOCKED; answer OK; press OK; press Cancel; $LOCKEDSHOWN; press OK" \
+    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN $NOPINNORMAL $LOCKEDSHOWNTEXT stored"
+row secure_no_pin_M      M "-" "doc; $LOCKED; answer OK; press OK; press Cancel; $LOCKEDSHOWN; press OK" \
+    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN $NOPINNORMAL $LOCKEDSHOWNTEXT stored"
 # The password box and its confirmation both drop what is not a digit: the same keys typed in
 # both, letters among them, give the same password, confirmed, and it reaches the job.
 LETTERPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"a1b2c3d4\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"a1b2c3d4\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK"
