@@ -418,6 +418,14 @@ row preset_comment_M     M "-" "doc; $TRAY \"Tray 1\"; $SAVEAS; type QXD_IDC_SAV
     "MEDIASOURCE=TRAY1 shown:QXD_IDC_MAINTENANCE_EDIT_HELP=Only+tray+1"
 row preset_chosen_C      C "-" "doc; $TRAY \"Tray 2\"; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Two\"; press OK; press Cancel; doc; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; show QXD_IDC_PRESET_ICONLIST; page QXD_IDD_EDIT; show QXD_IDC_EDIT_CHOICE_PRESETNAME; press OK" \
     "MEDIASOURCE=TRAY2 shown:QXD_IDC_PRESET_ICONLIST=PresetList1 shown:QXD_IDC_EDIT_CHOICE_PRESETNAME=Two"
+# A preset picked in a page's preset box after its settings were changed there is loaded again,
+# as is the standard preset picked between: each brings its own tray back.
+PICK="page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRESETNAME"
+TRAYSHOWN="page QXD_IDD_PRESET; show QXD_IDC_PRESET_CHOICE_SOURCETRAY"
+row preset_picked_again_C C "-" "doc; $TRAY \"Tray 2\"; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Two\"; press OK; press Cancel; doc; $PICK \"Two\"; $TRAY \"Tray 1\"; $PICK \"Standard settings\"; $TRAYSHOWN; $PICK \"Two\"; press OK" \
+    "MEDIASOURCE=TRAY2 shown:QXD_IDC_PRESET_CHOICE_SOURCETRAY=Auto+tray+select"
+row preset_picked_again_M M "-" "doc; $TRAY \"Tray 1\"; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"One\"; press OK; press Cancel; doc; $PICK \"One\"; $TRAY \"Bypass tray\"; $PICK \"Standard settings\"; $TRAYSHOWN; $PICK \"One\"; press OK" \
+    "MEDIASOURCE=TRAY1 shown:QXD_IDC_PRESET_CHOICE_SOURCETRAY=Auto+tray+select"
 row preset_manage_keeps_M M "-" "doc; $DUPLEX; click QXD_IDC_EDIT_BUTTON_MAINTENANCE; press Close; press OK" \
     "DUPLEX=ON"
 row preset_refresh_M     M "-" "doc; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; click QXD_IDC_MAINTENANCE_BUTTON_REFRESH; press Close; press OK" \
