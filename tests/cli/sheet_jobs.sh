@@ -1183,6 +1183,21 @@ row media_other_than_tray_C C "-" "doc; $TRAY \"Tray 2\"; $MEDIA \"Recycled pape
     "MEDIASOURCE=AUTO MEDIATYPE=RECYCLED $MEDIAASKS message=print+on+the+paper+type+chosen"
 row media_other_than_tray_kept_C C "-" "doc; $TRAY \"Tray 1\"; answer Cancel; $MEDIA \"Recycled paper\"; press OK" \
     "MEDIASOURCE=TRAY1 MEDIATYPE=PLAIN $MEDIAASKS"
+# The covers' paper type asks the same of the covers' tray: chosen while that tray is a cassette
+# holding another type, OK prints the covers on the type chosen from a cassette that holds it,
+# else from the bypass tray; Cancel keeps the tray and the type chosen before.
+COVERMEDIA="choose QXD_IDC_COVER_CHOICE_MEDIATYPE"
+COVERASKS="message=The+cover+tray+chosen+holds+another+paper+type"
+row cover_media_other_than_tray_C C "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $COVERS; $COVERMEDIA \"Recycled paper\"; press OK; press OK" \
+    "COVERTRAY=BYPASS COVERMEDIA=RECYCLED $COVERASKS"
+row cover_media_other_than_tray_M M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $COVERS; $COVERMEDIA \"Recycled paper\"; press OK; press OK" \
+    "COVERTRAY=BYPASS COVERMEDIA=RECYCLED $COVERASKS"
+row cover_media_from_tray_C C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Recycled paper\"; press OK; doc; $COVERS; $COVERMEDIA \"Recycled paper\"; press OK; press OK" \
+    "COVERTRAY=TRAY2 COVERMEDIA=RECYCLED $COVERASKS"
+row cover_media_kept_C   C "-" "doc; $COVERS; answer Cancel; $COVERMEDIA \"Recycled paper\"; press OK; press OK" \
+    "COVERTRAY=TRAY1 COVERMEDIA=PLAIN $COVERASKS"
+row cover_media_kept_M   M "-" "doc; $COVERS; answer Cancel; $COVERMEDIA \"Letterhead\"; press OK; press OK" \
+    "COVERTRAY=TRAY1 COVERMEDIA=PLAIN $COVERASKS"
 row tray_thick_C         C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Thick paper\"" "refused=has+no+item+\"Thick+paper\""
 row tray_thick_M         M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Thick paper\"" "refused=has+no+item+\"Thick+paper\""
 row bypass_thick_C       C "-" "$TRAYPAPER \"Bypass tray\"; $TRAYMEDIA \"Card stock\"; press OK; doc; $MEDIA \"Card stock\"; press OK" \
