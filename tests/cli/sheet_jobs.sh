@@ -1447,6 +1447,9 @@ row tray1_holds_no_custom_M M "-" "$TRAYPAPER \"Bypass tray\"; $HOLDS \"Envelope
 # Without its duplex unit the copier prints no cover on both sides: that choice is grey.
 row cover_both_sides_no_unit_C C "-" "doc; $COVERS; check 3708 on" "refused='3708'+is+disabled"
 row cover_both_sides_unit_C C "-" "$DUPLEXUNIT; doc; $COVERS; check 3708 on; press OK; press OK" "COVER=ON COVERPRINT=BOTH"
+# A document that asks for covers on both sides, the unit taken out after its document sheet,
+# prints them on the front, not blank.
+row cover_both_sides_unit_removed_C C "-" "$DUPLEXUNIT; doc; $COVERS; check 3708 on; press OK; press OK; $DUPLEXUNIT" "COVER=ON COVERPRINT=FRONT"
 # Nor does it keep front and back margins: the margin dialog's two-sided group is grey, its
 # frame, labels and range texts with its boxes; the duplex unit, or the monochrome printer's
 # own two-sided printing, makes it usable.
