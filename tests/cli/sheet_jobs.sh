@@ -418,6 +418,14 @@ row preset_comment_M     M "-" "doc; $TRAY \"Tray 1\"; $SAVEAS; type QXD_IDC_SAV
     "MEDIASOURCE=TRAY1 shown:QXD_IDC_MAINTENANCE_EDIT_HELP=Only+tray+1"
 row preset_chosen_C      C "-" "doc; $TRAY \"Tray 2\"; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Two\"; press OK; press Cancel; doc; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; show QXD_IDC_PRESET_ICONLIST; page QXD_IDD_EDIT; show QXD_IDC_EDIT_CHOICE_PRESETNAME; press OK" \
     "MEDIASOURCE=TRAY2 shown:QXD_IDC_PRESET_ICONLIST=PresetList1 shown:QXD_IDC_EDIT_CHOICE_PRESETNAME=Two"
+# A preset picked in a page's preset box after its settings were changed there is loaded again,
+# as is the standard preset picked between: each brings its own tray back.
+PICK="page QXD_IDD_BASIC; choose QXD_IDC_BASIC_CHOICE_PRESETNAME"
+TRAYSHOWN="page QXD_IDD_PRESET; show QXD_IDC_PRESET_CHOICE_SOURCETRAY"
+row preset_picked_again_C C "-" "doc; $TRAY \"Tray 2\"; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Two\"; press OK; press Cancel; doc; $PICK \"Two\"; $TRAY \"Tray 1\"; $PICK \"Standard settings\"; $TRAYSHOWN; $PICK \"Two\"; press OK" \
+    "MEDIASOURCE=TRAY2 shown:QXD_IDC_PRESET_CHOICE_SOURCETRAY=Auto+tray+select"
+row preset_picked_again_M M "-" "doc; $TRAY \"Tray 1\"; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"One\"; press OK; press Cancel; doc; $PICK \"One\"; $TRAY \"Bypass tray\"; $PICK \"Standard settings\"; $TRAYSHOWN; $PICK \"One\"; press OK" \
+    "MEDIASOURCE=TRAY1 shown:QXD_IDC_PRESET_CHOICE_SOURCETRAY=Auto+tray+select"
 row preset_manage_keeps_M M "-" "doc; $DUPLEX; click QXD_IDC_EDIT_BUTTON_MAINTENANCE; press Close; press OK" \
     "DUPLEX=ON"
 row preset_refresh_M     M "-" "doc; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; click QXD_IDC_MAINTENANCE_BUTTON_REFRESH; press Close; press OK" \
@@ -1178,6 +1186,21 @@ row media_other_than_tray_C C "-" "doc; $TRAY \"Tray 2\"; $MEDIA \"Recycled pape
     "MEDIASOURCE=AUTO MEDIATYPE=RECYCLED $MEDIAASKS message=print+on+the+paper+type+chosen"
 row media_other_than_tray_kept_C C "-" "doc; $TRAY \"Tray 1\"; answer Cancel; $MEDIA \"Recycled paper\"; press OK" \
     "MEDIASOURCE=TRAY1 MEDIATYPE=PLAIN $MEDIAASKS"
+# The covers' paper type asks the same of the covers' tray: chosen while that tray is a cassette
+# holding another type, OK prints the covers on the type chosen from a cassette that holds it,
+# else from the bypass tray; Cancel keeps the tray and the type chosen before.
+COVERMEDIA="choose QXD_IDC_COVER_CHOICE_MEDIATYPE"
+COVERASKS="message=The+cover+tray+chosen+holds+another+paper+type"
+row cover_media_other_than_tray_C C "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $COVERS; $COVERMEDIA \"Recycled paper\"; press OK; press OK" \
+    "COVERTRAY=BYPASS COVERMEDIA=RECYCLED $COVERASKS"
+row cover_media_other_than_tray_M M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $COVERS; $COVERMEDIA \"Recycled paper\"; press OK; press OK" \
+    "COVERTRAY=BYPASS COVERMEDIA=RECYCLED $COVERASKS"
+row cover_media_from_tray_C C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Recycled paper\"; press OK; doc; $COVERS; $COVERMEDIA \"Recycled paper\"; press OK; press OK" \
+    "COVERTRAY=TRAY2 COVERMEDIA=RECYCLED $COVERASKS"
+row cover_media_kept_C   C "-" "doc; $COVERS; answer Cancel; $COVERMEDIA \"Recycled paper\"; press OK; press OK" \
+    "COVERTRAY=TRAY1 COVERMEDIA=PLAIN $COVERASKS"
+row cover_media_kept_M   M "-" "doc; $COVERS; answer Cancel; $COVERMEDIA \"Letterhead\"; press OK; press OK" \
+    "COVERTRAY=TRAY1 COVERMEDIA=PLAIN $COVERASKS"
 row tray_thick_C         C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Thick paper\"" "refused=has+no+item+\"Thick+paper\""
 row tray_thick_M         M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Thick paper\"" "refused=has+no+item+\"Thick+paper\""
 row bypass_thick_C       C "-" "$TRAYPAPER \"Bypass tray\"; $TRAYMEDIA \"Card stock\"; press OK; doc; $MEDIA \"Card stock\"; press OK" \
@@ -1348,19 +1371,22 @@ row order_reversed_M     M "-" "doc; $ORDERKEPT; $ORDERREVERSED; press OK" \
 row order_kept_grey_M    M "-" "doc; $ORDERREVERSED; $ORDERKEPT" "refused='QXD_IDC_OTHERS_CHOICE_ORDER'+is+disabled"
 # A locked print's password is 4 digits: one too short, or none, is the model's conflict at the
 # dialog's OK: its message says four digits are needed and the dialog stays open at the
-# password box, asking no confirmation of it. Typed in full, the job is a locked print; the
-# dialog cancelled instead takes the choice of a locked print back.
+# password box, asking no confirmation of it. Typed in full, the job is a locked print. The
+# dialog cancelled instead leaves Locked print chosen without a PIN, a job nobody could release:
+# the sheet's OK says so and prints it as a normal print.
 NOPIN="message=A+locked+print+needs+a+password+(PIN)+of+four+digits"
+NOPINNORMAL="message=none+was+given:+the+job+is+printed+as+a+normal+print"
 SHORTPIN="answer OK; type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"12\"; press OK; show QXD_IDC_PRINTTYPE_EDIT_PASSWORD"
-NORMALSHOWN="show QXD_IDC_PRESET_CHOICE_PRINTTYPE"
+LOCKEDSHOWN="show QXD_IDC_PRESET_CHOICE_PRINTTYPE"
+LOCKEDSHOWNTEXT="shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Locked+print"
 row secure_short_pin_C   C "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" $NOPIN shown:QXD_IDC_PRINTTYPE_EDIT_PASSWORD= stored-with:zdmPrnMethod=1"
 row secure_short_pin_M   M "-" "doc; $LOCKED; $SHORTPIN; $PIN; press OK" \
     "JOBTYPE=SECURE HOLDKEY=\"1234\" $NOPIN shown:QXD_IDC_PRINTTYPE_EDIT_PASSWORD= stored-with:zdmPrnMethod=1"
-row secure_no_pin_C      C "locked print kept without a PIN when its dialog is cancelled" "doc; $LOCKED; answer OK; press OK; press Cancel; $NORMALSHOWN; press OK" \
-    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
-row secure_no_pin_M      M "locked print kept without a PIN when its dialog is cancelled" "doc; $LOCKED; answer OK; press OK; press Cancel; $NORMALSHOWN; press OK" \
-    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN shown:QXD_IDC_PRESET_CHOICE_PRINTTYPE=Normal+print"
+row secure_no_pin_C      C "-" "doc; $LOCKED; answer OK; press OK; press Cancel; $LOCKEDSHOWN; press OK" \
+    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN $NOPINNORMAL $LOCKEDSHOWNTEXT stored"
+row secure_no_pin_M      M "-" "doc; $LOCKED; answer OK; press OK; press Cancel; $LOCKEDSHOWN; press OK" \
+    "JOBTYPE=NORMAL no:HOLDKEY $NOPIN $NOPINNORMAL $LOCKEDSHOWNTEXT stored"
 # The password box and its confirmation both drop what is not a digit: the same keys typed in
 # both, letters among them, give the same password, confirmed, and it reaches the job.
 LETTERPIN="type QXD_IDC_PRINTTYPE_EDIT_PASSWORD \"a1b2c3d4\"; press OK; type QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD \"a1b2c3d4\"; show QXD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; press OK"
@@ -1424,6 +1450,9 @@ row tray1_holds_no_custom_M M "-" "$TRAYPAPER \"Bypass tray\"; $HOLDS \"Envelope
 # Without its duplex unit the copier prints no cover on both sides: that choice is grey.
 row cover_both_sides_no_unit_C C "-" "doc; $COVERS; check 3708 on" "refused='3708'+is+disabled"
 row cover_both_sides_unit_C C "-" "$DUPLEXUNIT; doc; $COVERS; check 3708 on; press OK; press OK" "COVER=ON COVERPRINT=BOTH"
+# A document that asks for covers on both sides, the unit taken out after its document sheet,
+# prints them on the front, not blank.
+row cover_both_sides_unit_removed_C C "-" "$DUPLEXUNIT; doc; $COVERS; check 3708 on; press OK; press OK; $DUPLEXUNIT" "COVER=ON COVERPRINT=FRONT"
 # Nor does it keep front and back margins: the margin dialog's two-sided group is grey, its
 # frame, labels and range texts with its boxes; the duplex unit, or the monochrome printer's
 # own two-sided printing, makes it usable.

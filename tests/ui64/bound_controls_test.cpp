@@ -1,4 +1,5 @@
-// The module controls that the reference models bind: the chapter dialog, the cover dialogs'
+// The module controls that the reference models bind, and the chapter dialog a model offering
+// chapters binds (the reference models with the chapter entries added): the cover dialogs'
 // trays and media, the option dialog's tray list, the restriction dialog, the colour-profile
 // choice and the preset deletion, each driven on the copier as a person would in the real
 // sheets (typing, list choices, clicks, answers to the message boxes) and checked by what the
@@ -27,10 +28,14 @@ using Row = ChapterRow;
 // model INIs beside the model file in the driver directory.
 class BoundControlsTest : public ModuleTest {
 protected:
+    // A compiled model is kept beside its file: both installations use the same text.
+    std::string ModelText() const override { return ReferenceModelWithChapters(Model()); }
     void SetUp() override {
         ModuleTest::SetUp();
         for (const char* ini : {"QXDRV2.ini", "QXINST.INI"})
-            ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + U16(ini), ReferenceModelText(ini)));
+            ASSERT_TRUE(WriteRootFile(std::u16string(kDriverDirectory) + U16(ini),
+                                      std::string(ini) == "QXDRV2.ini" ? ReferenceModelIniWithChapters()
+                                                                       : ReferenceModelText(ini)));
         UiReleaseContextMode(ctx_, 0);
         ClosePrinter(printer_);
         ctx_ = nullptr;
@@ -38,7 +43,7 @@ protected:
         printer.name = kProductPrinter;
         printer.driverName = ProductDriver();
         printer.dataFile = u"C:\\Models\\" + U16(Model());
-        HANDLE h = InstallPrinterWithModel(printer, ReferenceModelText(Model()));
+        HANDLE h = InstallPrinterWithModel(printer, ModelText());
         ASSERT_NE(h, nullptr);
         ClosePrinter(h);
         printer_ = Open(kProductPrinter);

@@ -158,6 +158,8 @@ TEST(CoversPageTextTest, SortKeepsRangeTextsWithTheirValues) {
 
 class CoversChapterTest : public ModuleTest {
 protected:
+    // The copier with the chapter dialog's entries, which the reference model leaves out.
+    std::string ModelText() const override { return ReferenceModelWithChapters(Model()); }
     void SetUp() override {
         ModuleTest::SetUp();
         // The list sizes as the printer's INI section gives them (read again when the pages bind).

@@ -30,7 +30,7 @@ protected:
         UiEntryPrinterTest::SetUp();
         PlatResetWindowSystem();
         PlatClearShownMessageBoxes();
-        Install(kModulePrinter, Model());
+        InstallWithText(kModulePrinter, Model(), ModelText());
         printer_ = Open(kModulePrinter);
         ASSERT_NE(printer_, nullptr);
         ctx_ = UiCreateContext(printer_, printer_, nullptr, 0, kUiKindEntry);
@@ -48,6 +48,8 @@ protected:
     }
     // The reference model the printer is installed on; a test class may choose another.
     virtual const char* Model() const { return "QSVLC4525.PPD"; }
+    // The text of that model file.
+    virtual std::string ModelText() const { return ReferenceModelText(Model()); }
 
     PageEntry* Page(WORD pageId) { return CfgFindPage(ctx_, static_cast<SHORT>(pageId)); }
     ControlEntry* ControlOf(WORD pageId, WORD controlId) {

@@ -47,13 +47,18 @@ protected:
 
     static void Install(const std::u16string& name, const char* model = "QSVLC4525.PPD",
                         const std::u16string& server = u"", std::vector<BYTE> devMode = {}) {
+        InstallWithText(name, model, ReferenceModelText(model), server, std::move(devMode));
+    }
+    // The same with the model file's text given (a reference model with entries added).
+    static void InstallWithText(const std::u16string& name, const char* model, const std::string& text,
+                                const std::u16string& server = u"", std::vector<BYTE> devMode = {}) {
         TestPrinter printer;
         printer.name = name;
         printer.driverName = ReferenceDriverName(model);
         printer.dataFile = u"C:\\Models\\" + U16(model);
         printer.server = server;
         printer.devMode = std::move(devMode);
-        HANDLE h = InstallPrinterWithModel(printer, ReferenceModelText(model));
+        HANDLE h = InstallPrinterWithModel(printer, text);
         ASSERT_NE(h, nullptr);
         ClosePrinter(h);
     }
