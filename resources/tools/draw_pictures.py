@@ -597,7 +597,9 @@ def draw_small(kind, width, height):
         c.frame(3, 8, 15, 17, (120, 90, 20))
         c.rect(8, 10, 10, 15, INK)
         return c
-    x0, y0, x1, y1 = (3, 0, 10, height) if kind == "portrait" else (0, 3, width, 10)
+    # The page keeps two bare columns or more at each side, so that the words a tray line sets
+    # right before and after the mark never touch it.
+    x0, y0, x1, y1 = (3, 0, 10, height) if kind == "portrait" else (2, 3, width - 2, 10)
     c.rect(x0, y0, x1, y1, PAPER)
     c.frame(x0, y0, x1, y1, BLACK)
     for y in range(y0 + 2, y1 - 2, 2):

@@ -1473,6 +1473,14 @@ row tip_printer_view_M   M "-" "doc; $INIT; hover QXD_IDC_INIT_BUTTON_EXTENSIONS
 # The save-preset dialog names a copy of the preset in use.
 row save_preset_copy_name_M M "-" "doc; $SAVEAS; show QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME; press Cancel; press Cancel" \
     "shown:QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME=Copy+of+Standard+settings"
+# Longer paths across the pages and their dialogs: each choice made on one page survives the
+# next page's and reaches the job. Copy protection chosen, put back by its Defaults and chosen
+# again, then scaling, black and white and toner saving; a custom size typed in its dialog,
+# two-sided printing with page numbers under the binding margin, and unsorted copies.
+row across_copy_protection_scale_C C "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Cyan\"; check QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD on; click QXD_IDC_ILLEGALCOPY_PROTECT_BUTTON_DEFAULT; ${CPLIST}_COLOR \"Magenta\"; type QXD_IDC_ILLEGALCOPY_PROTECT_EDIT_CHAR \"COPY\"; press OK; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_SCALE on; type QXD_IDC_BASIC_EDIT_SCALE \"80\"; $COLOUR \"Black and white\"; $TONER; press OK" \
+    "COPYPROTECT=ON COPYPROTECTCOLOR=MAGENTA COPYPROTECTTEXT=\"COPY\" no:COPYGUARD ZOOM=80 RENDERMODE=GRAYSCALE ECONOMODE=ON stored"
+row across_custom_duplex_header_M M "-" "doc; $CUSTOM; $WIDTH \"6.00\"; $LENGTH \"9.00\"; press OK; $DUPLEX; $MARGIN; $MARGINS; check QXD_IDC_HF_CHOICE_PAGE on; choose QXD_IDC_HF_CHOICE_PAGE_POS \"Bottom right\"; press OK; $UNSORTED; press OK" \
+    "PAPER=CUSTOM CUSTOMWIDTH=1524 CUSTOMLENGTH=2286 DUPLEX=ON BINDING=LEFT HEADERPAGE=ON HEADERPAGEPOSITION=BOTTOMRIGHT COLLATE=OFF stored"
 }
 
 # ---- Running a row --------------------------------------------------------------------------

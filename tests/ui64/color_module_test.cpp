@@ -392,6 +392,29 @@ TEST_F(ColourColorModuleTest, QualityRowsAreDrawnWithoutChangingTheSettings) {
     DestroyWindow(page);
 }
 
+// A quality-set row shows the name stored for its set in the printer's list ("QualityList2Name"
+// for the third set): a name saved for the set reads in its row, another name saved later
+// reads instead, and a set without a name shows its numbered caption.
+TEST_F(ColourColorModuleTest, AQualityRowShowsTheNameStoredForItsSet) {
+    Store(Item::zdmUseUserMacro, 1);
+    HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
+    ASSERT_NE(page, nullptr);
+    HWND list = FillQualityList(page);
+    auto drawnWithName = [&](const char16_t* name) {
+        EXPECT_TRUE(WritePrivateProfileStringW(CfgGetPrinterName(ctx_), u"QualityList2Name", name, CfgGetIniPath(ctx_)));
+        return DrawListRow(page, list, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, 2, 0, 300, 30);
+    };
+    const std::vector<COLORREF> fine = drawnWithName(u"Fine text");
+    const std::vector<COLORREF> other = drawnWithName(u"Other");
+    const std::vector<COLORREF> unnamed = drawnWithName(nullptr);
+    EXPECT_NE(fine, other) << "the row does not follow the stored name";
+    EXPECT_NE(fine, unnamed);
+    EXPECT_NE(other, unnamed);
+    // The caption of an unnamed set is its numbered one, not the list key the row's value names.
+    EXPECT_EQ(unnamed, drawnWithName(u"Quality set 3"));
+    DestroyWindow(page);
+}
+
 // The colour-balance page's sample shows a picture of many colours, and follows the values as
 // a person changes them: brighter with more brightness, greyer with less saturation, redder
 // with more red; back at 0 it shows its picture as it was. A monochrome printer's is grey.

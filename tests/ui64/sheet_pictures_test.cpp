@@ -220,29 +220,47 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
                 }
                 // A row picture of a string module carries its words: wider than the square.
                 if (module == 0) EXPECT_GT(size.bmWidth, 2 * kListPictureWidth) << picture << " has no words";
-                for (const UINT state : {0u, static_cast<UINT>(ODS_SELECTED)}) {
-                    const std::vector<COLORREF> pixels = DrawListRow(page, list, entry.controlId, row, state,
+                // Each row as the list shows it enabled (selected or not) and greyed.
+                struct Look {
+                    UINT state;
+                    bool greyed;
+                };
+                auto& flags = Page(pageId)->controls[c].stateFlags;
+                const DWORD keptFlags = flags;
+                for (const Look look : {Look{0u, false}, Look{static_cast<UINT>(ODS_SELECTED), false}, Look{0u, true}}) {
+                    flags = look.greyed ? (keptFlags | 0x4u) : (keptFlags & ~0xCu);
+                    const std::vector<COLORREF> pixels = DrawListRow(page, list, entry.controlId, row, look.state,
                                                                  client.right, height);
                     auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * client.right + x)]; };
                     const COLORREF background = at(client.right - 1, height - 1);
-                    const std::string where = std::to_string(entry.controlId) + " row " + std::to_string(row);
+                    const std::string where = std::to_string(entry.controlId) + " row " + std::to_string(row) +
+                                              (look.greyed ? " greyed" : "");
+                    // The words' ink: black, or the grey of disabled text while the list is greyed.
+                    const COLORREF words = look.greyed ? GetSysColor(COLOR_GRAYTEXT) : RGB(0, 0, 0);
                     // The row is the picture, laid at its top left at its own size: every pixel
-                    // of it shows there (the transparent ones as the row's background).
+                    // of it shows there (the transparent ones as the row's background, its black
+                    // ink as the words').
                     int differ = 0;
                     for (int y = 0; y < size.bmHeight && y < height; ++y)
                         for (int x = 0; x < size.bmWidth && x < client.right; ++x) {
                             const COLORREF want = own[static_cast<size_t>(y * size.bmWidth + x)];
-                            differ += at(x, y) != (want == kTransparentColour ? background : want) ? 1 : 0;
+                            const COLORREF shown = want == kTransparentColour ? background
+                                                   : want == RGB(0, 0, 0)     ? words
+                                                                              : want;
+                            differ += at(x, y) != shown ? 1 : 0;
                         }
                     EXPECT_EQ(differ, 0) << where << ": pixels not those of picture " << picture;
-                    // Words follow the picture on every row, selected or not.
-                    int ink = 0;
+                    // Words follow the picture on every row, selected or not, greyed or not, in
+                    // the words' ink alone: a greyed row shows no black.
+                    int ink = 0, black = 0;
                     for (int y = 0; y < height; ++y)
-                        for (int x = kListPictureWidth + 2; x < client.right; ++x) {
+                        for (int x = 0; x < client.right; ++x) {
                             const COLORREF c = at(x, y);
-                            ink += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100 ? 1 : 0;
+                            if (x >= kListPictureWidth + 2) ink += c == words ? 1 : 0;
+                            black += c == RGB(0, 0, 0) ? 1 : 0;
                         }
                     EXPECT_GT(ink, 20) << where << ": no words after the picture";
+                    if (look.greyed) EXPECT_EQ(black, 0) << where << ": black ink in a greyed row";
                     EXPECT_NE(background, RGB(0, 0, 0)) << where;
                     // The drawing fills the square at the row's left; the row's name follows a
                     // small gap after it.
@@ -259,6 +277,7 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
                     EXPECT_GT(paper, 0) << where;
                     EXPECT_GT(dark, 10) << where;
                 }
+                flags = keptFlags;
             }
         }
         DestroyWindow(frame_);

@@ -346,6 +346,11 @@ std::vector<int> RowsWithoutPicture(HWND list) {
             std::map<COLORREF, int> expected = PictureColours(static_cast<DWORD>(value), module, &width);
             if (expected.empty()) continue;
             known = true;
+            // A greyed list shows its pictures' black ink in the grey of disabled text.
+            if (!IsWindowEnabled(list) && expected.count(RGB(0, 0, 0)) != 0) {
+                expected[GetSysColor(COLOR_GRAYTEXT)] += expected[RGB(0, 0, 0)];
+                expected.erase(RGB(0, 0, 0));
+            }
             expected.erase(GetPixel(dc, row.right - 2, row.bottom - 2));
             int wanted = 0, found = 0;
             for (const auto& [colour, n] : expected) wanted += n;
@@ -1386,7 +1391,8 @@ TEST_F(SheetReadabilityTest, TheEditPagesLengthLabelsNameTheirUnit) {
 
 // The initial settings list the trays one under the other, each line read as the tray's name,
 // the paper, the orientation mark and "/" with the media: every shown line's mark follows its
-// paper's words closely, and the media's words follow the mark.
+// paper's words closely, the media's words follow the mark, and a bare column parts the mark
+// from the words on each side (the paper's closing ")" and the "/").
 TEST_F(SheetReadabilityTest, TheTrayMarksOfTheInitialSettingsFollowTheirPaper) {
     const WORD lines[] = {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1,
                           Control::QXD_IDC_INIT_STATIC_TRAY2, Control::QXD_IDC_INIT_STATIC_TRAY3};
@@ -1403,19 +1409,23 @@ TEST_F(SheetReadabilityTest, TheTrayMarksOfTheInitialSettingsFollowTheirPaper) {
                 RECT r{};
                 GetClientRect(line, &r);
                 HDC dc = GetDC(line);
-                // Per column: 2 when it holds the mark's colour, 1 when it holds the dark ink of
-                // words, 0 otherwise.
+                const COLORREF face = GetPixel(dc, r.right - 1, 0);
+                // Per column: 2 when it holds the mark's colour, 1 when it holds any other ink
+                // (the words, their soft edges, the mark's frame), 0 when it is bare.
                 std::vector<int> ink(static_cast<size_t>(r.right), 0);
                 for (int x = 0; x < r.right; ++x)
                     for (int y = 0; y < r.bottom; ++y) {
                         const COLORREF c = GetPixel(dc, x, y);
                         const int high = std::max({GetRValue(c), GetGValue(c), GetBValue(c)});
                         const int spread = high - std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
+                        const int off = std::max({std::abs(GetRValue(c) - GetRValue(face)),
+                                                  std::abs(GetGValue(c) - GetGValue(face)),
+                                                  std::abs(GetBValue(c) - GetBValue(face))});
                         if (spread > 48) ink[static_cast<size_t>(x)] = 2;
-                        else if (high < 128 && ink[static_cast<size_t>(x)] == 0) ink[static_cast<size_t>(x)] = 1;
+                        else if (off > 24 && ink[static_cast<size_t>(x)] == 0) ink[static_cast<size_t>(x)] = 1;
                     }
                 ReleaseDC(line, dc);
-                int first = -1, last = -1, wordsBefore = -1, wordsAfter = -1;
+                int first = -1, last = -1;
                 for (int x = 0; x < r.right; ++x) {
                     if (ink[static_cast<size_t>(x)] == 2) {
                         if (first < 0) first = x;
@@ -1423,13 +1433,19 @@ TEST_F(SheetReadabilityTest, TheTrayMarksOfTheInitialSettingsFollowTheirPaper) {
                     }
                 }
                 ASSERT_GE(first, 0) << ControlName(id) << " shows no mark";
-                for (int x = 0; x < first; ++x)
-                    if (ink[static_cast<size_t>(x)] == 1) wordsBefore = x;
-                for (int x = last + 1; x < r.right && wordsAfter < 0; ++x)
-                    if (ink[static_cast<size_t>(x)] == 1) wordsAfter = x;
+                // The mark is a framed page whose coloured lines keep two columns from the frame:
+                // the frame stands at first - 2 and last + 2.
+                const int markLeft = first - 2, markRight = last + 2;
+                int wordsBefore = -1, wordsAfter = -1;
+                for (int x = 0; x < markLeft; ++x)
+                    if (ink[static_cast<size_t>(x)] != 0) wordsBefore = x;
+                for (int x = markRight + 1; x < r.right && wordsAfter < 0; ++x)
+                    if (ink[static_cast<size_t>(x)] != 0) wordsAfter = x;
                 EXPECT_GE(wordsBefore, 0) << ControlName(id) << ": no paper before the mark";
-                EXPECT_LE(first - wordsBefore, 6) << ControlName(id) << ": the mark stands apart from its paper";
+                EXPECT_LE(markLeft - wordsBefore, 6) << ControlName(id) << ": the mark stands apart from its paper";
+                EXPECT_GE(markLeft - wordsBefore, 2) << ControlName(id) << ": the mark touches its paper's words";
                 EXPECT_GE(wordsAfter, 0) << ControlName(id) << ": no media after the mark";
+                EXPECT_GE(wordsAfter - markRight, 2) << ControlName(id) << ": the mark touches the media's words";
             }
             EXPECT_GE(shown, 2);
         }));

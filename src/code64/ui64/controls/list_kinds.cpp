@@ -234,9 +234,10 @@ int UiOwnerListMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
                     GetObjectW(bitmap, sizeof(size), &size);
                     DeleteObject(bitmap);
                 }
-                // In the words' ink of the string modules' pictures, which keep it on every row.
+                // In the words' ink of the string modules' pictures, which keep it on every row
+                // and turn grey with the list.
                 SetBkColor(d->hDC, background);
-                SetTextColor(d->hDC, GetSysColor(COLOR_MENUTEXT));
+                SetTextColor(d->hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
                 RECT rest{item.left + size.bmWidth, item.top, item.right, item.bottom};
                 ItemText(d->hDC, rest, rest.left + kPictureTextGap, text);
             }
