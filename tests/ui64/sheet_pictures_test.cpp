@@ -235,19 +235,25 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
                             differ += at(x, y) != (want == kTransparentColour ? background : want) ? 1 : 0;
                         }
                     EXPECT_EQ(differ, 0) << where << ": pixels not those of picture " << picture;
-                    // Words follow the picture on every row, selected or not.
-                    int ink = 0;
-                    for (int y = 0; y < height; ++y)
-                        for (int x = kListPictureWidth + 2; x < client.right; ++x) {
-                            const COLORREF c = at(x, y);
-                            ink += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100 ? 1 : 0;
-                        }
-                    EXPECT_GT(ink, 20) << where << ": no words after the picture";
                     EXPECT_NE(background, RGB(0, 0, 0)) << where;
-                    // The drawing fills the square at the row's left; the row's name follows a
-                    // small gap after it.
-                    EXPECT_EQ(at(std::max(height, kListPictureWidth) + 1, height / 2), background)
-                        << where << ": between the picture and its name";
+                    if (module == 0) {
+                        // A string module's row picture holds its words after the drawing, a
+                        // small gap between them.
+                        int ink = 0;
+                        for (int y = 0; y < height; ++y)
+                            for (int x = kListPictureWidth + 2; x < size.bmWidth && x < client.right; ++x) {
+                                const COLORREF c = at(x, y);
+                                ink += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100 ? 1 : 0;
+                            }
+                        EXPECT_GT(ink, 20) << where << ": no words in the row's picture";
+                        EXPECT_EQ(at(std::max(height, kListPictureWidth) + 1, height / 2), background)
+                            << where << ": between the picture and its name";
+                    }
+                    // Nothing but the row's background follows the picture: the row is its picture.
+                    int after = 0;
+                    for (int y = 0; y < height; ++y)
+                        for (int x = size.bmWidth; x < client.right; ++x) after += at(x, y) != background ? 1 : 0;
+                    EXPECT_EQ(after, 0) << where << ": drawn after the picture";
                     EXPECT_EQ(at(0, 0), background) << where << ": the picture's transparent corner";
                     // The sheet in the picture: white paper at its middle, a dark edge.
                     int paper = 0, dark = 0;
