@@ -673,8 +673,8 @@ void InspectFrameButtons(HWND sheet, const std::string& where, std::vector<std::
     }
 }
 
-// A dialog's buttons follow its controls: a dialog whose model hides rows of its template
-// brings them up, so that no empty room stands above OK taller than the buttons thrice.
+// A dialog's buttons follow its controls: whatever rows the model hides, no empty room stands
+// above OK taller than the buttons thrice (the templates place their buttons so).
 void InspectRoomAboveButtons(HWND dialog, const std::string& where, std::vector<std::string>& findings) {
     HWND ok = GetDlgItem(dialog, IDOK);
     if (ok == nullptr || !IsWindowVisible(ok)) return;
