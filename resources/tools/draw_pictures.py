@@ -17,7 +17,9 @@ shows around the picture.
   background, white, highlight or grey, shows between the strokes), rendered through the
   system's FreeType library; their texts are those of strings/<language>.txt under the
   picture's id. A language's row pictures go to string_module/<language>; the pictures of
-  the language-neutral bitmap module stay without words (the list writes their names).
+  the language-neutral bitmap module stay without words: their drawing alone tells the choice.
+- The masking patterns of copy protection (6921 dots, 6922 lines, 6923 waves, 6924 checks) are
+  56 x 14 strips of the pattern, each row of their list.
 - The check marks of the option list are 13 x 13 (7001 off, 7002 off and greyed, 7003 on,
   7004 on and greyed), as are the tray orientation marks (6193 portrait, 6194 landscape).
 - The value pictures beside the page choices (orientation, input and output) are 32 x 32,
@@ -126,8 +128,8 @@ SMALL_PICTURES = {
     7001: ("check off", 13, 13), 7002: ("check off grey", 13, 13), 7003: ("check on", 13, 13),
     7004: ("check on grey", 13, 13), 6193: ("portrait", 13, 13), 6194: ("landscape", 13, 13),
     7006: ("lock", 18, 18),
-    6921: ("mask dots", 16, 14), 6922: ("mask lines", 16, 14), 6923: ("mask waves", 16, 14),
-    6924: ("mask checks", 16, 14),
+    6921: ("mask dots", 56, 14), 6922: ("mask lines", 56, 14), 6923: ("mask waves", 56, 14),
+    6924: ("mask checks", 56, 14),
 }
 # The small pictures that the resource-name table names (written under their names).
 SMALL_PICTURE_NAMES = {
@@ -567,13 +569,15 @@ def draw_small(kind, width, height):
                 c.rect(x, y, x + 1, y + 2, tick)
         return c
     if kind.startswith("mask"):
-        # A masking pattern as a swatch of the printed page: a framed white square filled
-        # with the pattern's dots, slanting lines, waves or checks.
-        c.rect(1, 0, 15, 14, PAPER)
-        c.frame(1, 0, 15, 14, EDGE)
+        # A masking pattern as a strip of the printed page, wide enough for the pattern to read
+        # at a glance without a name (the row of a list shows its picture alone): a framed
+        # white strip filled with the pattern's dots, slanting lines, waves or checks, a bare
+        # line above and below it so that the rows of the list stand apart.
+        c.rect(1, 1, width - 1, height - 1, PAPER)
+        c.frame(1, 1, width - 1, height - 1, EDGE)
         pattern = kind.split()[1]
-        for y in range(1, 13):
-            for x in range(2, 14):
+        for y in range(2, height - 2):
+            for x in range(2, width - 2):
                 if pattern == "dots":
                     on = y % 3 == 2 and (x + (y // 3) % 2 * 1) % 3 == 0
                 elif pattern == "lines":

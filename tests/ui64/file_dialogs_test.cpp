@@ -7,6 +7,7 @@
 #include <platform/shlobj.h>
 #include <platform/user_control.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -668,6 +669,8 @@ TEST_F(FilesDialogTest, SaveCompletesTheNameAsksAndLeavesTheExportCommand) {
         {u"other.txt", {IDCANCEL}, {kUiMsgFileSettingsExtension}, false},
         {u"other.txt", {IDOK}, {kUiMsgFileSettingsExtension}, true},
         {std::u16string(260, u'x'), {}, {kUiMsgFileBadName}, false},
+        // An empty name is only the page's extension: saved so, without a question.
+        {u"", {}, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.size());
@@ -679,6 +682,12 @@ TEST_F(FilesDialogTest, SaveCompletesTheNameAsksAndLeavesTheExportCommand) {
     }
     EXPECT_TRUE(Exists(Doc(u"other.vst")));
     EXPECT_FALSE(Exists(Doc(u"other.txt")));
+    // The file saved under the empty name is listed with the others by the next dialog.
+    EXPECT_TRUE(Exists(Doc(u".vst")));
+    EXPECT_EQ(Show(Page::QXD_FILESAVE, {Cancel()}), 0);
+    ASSERT_FALSE(PlatShownFileDialogs().empty());
+    const std::vector<std::u16string> files = PlatShownFileDialogs().back().files;
+    EXPECT_NE(std::find(files.begin(), files.end(), u".vst"), files.end()) << ::testing::PrintToString(files.size());
 }
 
 TEST_F(FilesDialogTest, BitmapMustBeABitmapFileAndIsStoredForTheStamp) {

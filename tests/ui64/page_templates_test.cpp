@@ -264,6 +264,25 @@ TEST_F(DataTemplatesTest, CheckBoxesRadioButtonsAndGroupBoxesSayWhatTheyAre) {
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
+// The print-type dialog's controls that no print type shows together share a place: each
+// group below is one place.
+bool PrintTypeControlsSharePlace(WORD pageId, int a, int b) {
+    using namespace Control;
+    if (pageId != Page::QXD_IDD_DIALOG_PRINTTYPE) return false;
+    static const std::vector<std::vector<int>> places = {
+        {QXD_IDC_PRINTTYPE_STATIC_NAME, QXD_IDC_PRINTTYPE_STATIC_PASSWORD},
+        {QXD_IDC_PRINTTYPE_EDIT_NAME, QXD_IDC_PRINTTYPE_EDIT_PASSWORD, QXD_IDC_PRINTTYPE_EDIT_PASSWORD_STORED,
+         QXD_IDC_PRINTTYPE_EDIT_PASSWORD_SAVE, QXD_IDC_PRINTTYPE_EDIT_PASSWORD_PRINT_AND_SAVE},
+        {QXD_IDC_PRINTTYPE_STATIC_FILE_HELP, QXD_IDC_PRINTTYPE_STATIC_PASSWORD_HELP},
+        {QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, QXD_IDC_PRINTTYPE_EDIT_NAME_HOLD, QXD_IDC_PRINTTYPE_EDIT_NAME_SAVE,
+         QXD_IDC_PRINTTYPE_EDIT_NAME_PRINT_AND_SAVE},
+    };
+    for (const std::vector<int>& place : places)
+        if (std::find(place.begin(), place.end(), a) != place.end() && std::find(place.begin(), place.end(), b) != place.end())
+            return true;
+    return false;
+}
+
 TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageOverlapOnlyInsideGroupBoxesAndTakeTheirClicks) {
     std::vector<std::string> faults;
     ForEachPageDialog(us_, faults, [&](const PageEntry& page, HWND dlg) {
@@ -282,7 +301,8 @@ TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageOverlapOnlyInsideGroupBoxesA
         const auto twins = [&](int a, int b) {
             const auto pageId = static_cast<WORD>(page.pageId);
             return a > 0 && (UiControlTwinOf(pageId, static_cast<WORD>(a)) == b ||
-                             UiFreeSizeControlsSharePlace(pageId, static_cast<WORD>(a), static_cast<WORD>(b)));
+                             UiFreeSizeControlsSharePlace(pageId, static_cast<WORD>(a), static_cast<WORD>(b)) ||
+                             PrintTypeControlsSharePlace(pageId, a, b));
         };
         std::vector<Placed> placed;
         for (HWND w = GetWindow(dlg, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {

@@ -133,8 +133,9 @@ TEST_P(PrintTypePathsTest, LockedPrintWithoutAPinAsksForItInThePrintTypeDialog) 
 }
 
 // The dialog opened for each print type shows that type's rows only (label, box, help
-// button), one under the other at the template's row spacing, with the buttons the same
-// distance below the last row shown whatever the type.
+// button), one under the other without a row's gap between them: the template puts the boxes
+// no type shows together in one place. Nothing moves: the buttons and the dialog keep the
+// template's places and size whatever the type.
 TEST_P(PrintTypePathsTest, TheDialogShowsOnlyTheChosenPrintTypesRowsOneUnderTheOther) {
     using namespace Control;
     const std::vector<WORD> userId = {QXD_IDC_PRINTTYPE_STATIC_USER_ID, QXD_IDC_PRINTTYPE_EDIT_USERID,
@@ -176,7 +177,9 @@ TEST_P(PrintTypePathsTest, TheDialogShowsOnlyTheChosenPrintTypesRowsOneUnderTheO
         {"merge", Resource::IDS_PRINTTYPE_MARGE, with(userId, merge),
          {QXD_IDC_PRINTTYPE_EDIT_USERID, QXD_IDC_PRINTTYPE_EDIT_NAME}},
     };
-    int buttonsBelow = -1;
+    RECT firstOk{};
+    RECT firstFrame{};
+    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetValue(Item::zdmPrnMethod, c.type);
@@ -185,7 +188,9 @@ TEST_P(PrintTypePathsTest, TheDialogShowsOnlyTheChosenPrintTypesRowsOneUnderTheO
         std::vector<WORD> shown;
         std::vector<RECT> boxes;
         RECT ok{};
+        RECT frame{};
         StartSteps({[&](HWND dialog) {
+            GetWindowRect(dialog, &frame);
             for (WORD id : form)
                 if (HWND control = GetDlgItem(dialog, id); control != nullptr && Shown(control)) shown.push_back(id);
             for (WORD id : c.boxes) {
@@ -207,10 +212,14 @@ TEST_P(PrintTypePathsTest, TheDialogShowsOnlyTheChosenPrintTypesRowsOneUnderTheO
             EXPECT_GT(gap, 0) << "box " << c.boxes[i] << " overlaps the row above";
             EXPECT_LT(gap, boxes[0].bottom - boxes[0].top) << "a gap above box " << c.boxes[i];
         }
-        const int below = ok.top - boxes.back().bottom;
-        if (buttonsBelow < 0) buttonsBelow = below;
-        // The frame's fitting of the dialog to its window rounds each place: a pixel either way.
-        EXPECT_NEAR(below, buttonsBelow, 1) << "the buttons follow the last row shown";
+        EXPECT_GT(ok.left, boxes.back().right) << "the buttons stand beside the rows";
+        if (first) {
+            firstOk = ok;
+            firstFrame = frame;
+            first = false;
+        }
+        EXPECT_EQ(ok.top - frame.top, firstOk.top - firstFrame.top) << "the buttons moved";
+        EXPECT_EQ(frame.bottom - frame.top, firstFrame.bottom - firstFrame.top) << "the dialog changed its size";
         DestroyWindow(page);
         PlatPumpMessages();
     }

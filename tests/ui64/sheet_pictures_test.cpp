@@ -172,8 +172,8 @@ TEST_P(SheetPicturesTest, EveryPictureLoadsFromTheModuleItsIdBelongsTo) {
 
 // The pictures of the drawn lists, row by row as the list asks its page to draw them: the row
 // is its value's picture laid at the row's top left, the row's background everywhere else (no
-// black block). A string module's picture carries the value's words after its drawing; after
-// a picture of the language-neutral bitmap module the list writes the value's name.
+// black block). A string module's picture carries the value's words after its drawing; a
+// picture of the language-neutral bitmap module stands alone.
 TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) {
     int listsSeen = 0;
     for (const WORD pageId : {Page::QXD_IDD_EDIT, Page::QXD_IDD_FINISH, Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT}) {
@@ -250,22 +250,32 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
                             differ += at(x, y) != shown ? 1 : 0;
                         }
                     EXPECT_EQ(differ, 0) << where << ": pixels not those of picture " << picture;
-                    // Words follow the picture on every row, selected or not, greyed or not, in
-                    // the words' ink alone: a greyed row shows no black.
-                    int ink = 0, black = 0;
-                    for (int y = 0; y < height; ++y)
-                        for (int x = 0; x < client.right; ++x) {
-                            const COLORREF c = at(x, y);
-                            if (x >= kListPictureWidth + 2) ink += c == words ? 1 : 0;
-                            black += c == RGB(0, 0, 0) ? 1 : 0;
-                        }
-                    EXPECT_GT(ink, 20) << where << ": no words after the picture";
-                    if (look.greyed) EXPECT_EQ(black, 0) << where << ": black ink in a greyed row";
+                    // A greyed row shows no black: the picture's black ink turns grey with the list.
+                    if (look.greyed) {
+                        int black = 0;
+                        for (int y = 0; y < height; ++y)
+                            for (int x = 0; x < client.right; ++x) black += at(x, y) == RGB(0, 0, 0) ? 1 : 0;
+                        EXPECT_EQ(black, 0) << where << ": black ink in a greyed row";
+                    }
                     EXPECT_NE(background, RGB(0, 0, 0)) << where;
-                    // The drawing fills the square at the row's left; the row's name follows a
-                    // small gap after it.
-                    EXPECT_EQ(at(std::max(height, kListPictureWidth) + 1, height / 2), background)
-                        << where << ": between the picture and its name";
+                    if (module == 0) {
+                        // A string module's row picture holds its words after the drawing, a
+                        // small gap between them.
+                        int ink = 0;
+                        for (int y = 0; y < height; ++y)
+                            for (int x = kListPictureWidth + 2; x < size.bmWidth && x < client.right; ++x) {
+                                const COLORREF c = at(x, y);
+                                ink += c == words || (GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100) ? 1 : 0;
+                            }
+                        EXPECT_GT(ink, 20) << where << ": no words in the row's picture";
+                        EXPECT_EQ(at(std::max(height, kListPictureWidth) + 1, height / 2), background)
+                            << where << ": between the picture and its name";
+                    }
+                    // Nothing but the row's background follows the picture: the row is its picture.
+                    int after = 0;
+                    for (int y = 0; y < height; ++y)
+                        for (int x = size.bmWidth; x < client.right; ++x) after += at(x, y) != background ? 1 : 0;
+                    EXPECT_EQ(after, 0) << where << ": drawn after the picture";
                     EXPECT_EQ(at(0, 0), background) << where << ": the picture's transparent corner";
                     // The sheet in the picture: white paper at its middle, a dark edge.
                     int paper = 0, dark = 0;

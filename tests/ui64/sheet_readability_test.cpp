@@ -366,16 +366,16 @@ std::vector<int> RowsWithoutPicture(HWND list) {
     return rows;
 }
 
-// The rows of an owner-drawn list that carry no text and show nothing right of the square at
-// their left (as wide as the row is high): a picture row without its words. By index.
-std::vector<int> RowsWithoutWords(HWND list) {
+// The rows of an owner-drawn list that carry no text and show nothing: a picture row whose
+// picture is missing. By index.
+std::vector<int> BlankRows(HWND list) {
     std::vector<int> rows;
     ForEachWholeRow(list, [&](HDC dc, int i, const RECT& row) {
         if (SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) > 0) return;
         const COLORREF background = GetPixel(dc, row.right - 2, (row.top + row.bottom) / 2);
         int ink = 0;
         for (int y = row.top + 1; y < row.bottom - 1; ++y)
-            for (int x = row.left + (row.bottom - row.top); x < row.right - 2; ++x)
+            for (int x = row.left + 1; x < row.right - 2; ++x)
                 ink += GetPixel(dc, x, y) != background ? 1 : 0;
         if (ink == 0) rows.push_back(i);
     });
@@ -469,7 +469,7 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
             for (size_t i = 0; i < items.size(); ++i)
                 if (items[i].empty() && !(list && ownerDrawn)) report(s, "choice " + std::to_string(i) + " has no text");
             if (list && ownerDrawn)
-                for (int row : RowsWithoutWords(s.w)) report(s, "row " + std::to_string(row) + " shows no words");
+                for (int row : BlankRows(s.w)) report(s, "row " + std::to_string(row) + " shows nothing");
             // A file dialog's file-type box shows each type whole beside its arrow (the
             // arrow's width and the field's edges kept clear).
             const bool typeBox = !list && GetDlgCtrlID(s.w) == cmb1 && GetDlgItem(GetParent(s.w), edt1) != nullptr;
@@ -678,8 +678,8 @@ void InspectFrameButtons(HWND sheet, const std::string& where, std::vector<std::
     }
 }
 
-// A dialog's buttons follow its controls: a dialog whose model hides rows of its template
-// brings them up, so that no empty room stands above OK taller than the buttons thrice.
+// A dialog's buttons follow its controls: whatever rows the model hides, no empty room stands
+// above OK taller than the buttons thrice (the templates place their buttons so).
 void InspectRoomAboveButtons(HWND dialog, const std::string& where, std::vector<std::string>& findings) {
     HWND ok = GetDlgItem(dialog, IDOK);
     if (ok == nullptr || !IsWindowVisible(ok)) return;
@@ -1285,26 +1285,24 @@ TEST_F(SheetReadabilityTest, TheBasicPagesListsHoldThePresetPagesChoices) {
 }
 
 // The lists of positions and page orders (staple and punch positions, binding edges, pages
-// per sheet) and the option list: every row names its value. A picture list's rows carry no
-// text: each row is its value's picture with the value's name after it (in the picture, or
-// beside a picture of the language-neutral module), so every row shows ink right of the
-// square its drawing takes, and no two rows look alike. The option list, a check list, draws
-// each row's name from its value as well. The monochrome printer has no finisher: its model offers no staple or punch
-// positions.
+// per sheet) and the option list: every row shows its value and no two rows look alike. A
+// picture list's rows carry no text: each row is its value's picture (with the value's words
+// in it where the picture comes from a language's module). The option list, a check list,
+// draws each row's name from its value. The monochrome printer has no finisher: its model
+// offers no staple or punch positions.
 TEST_F(SheetReadabilityTest, PositionAndLayoutListsNameEveryRow) {
     struct Case {
         bool document;
         int page;
         WORD list;
-        bool pictures;
         bool finisher;
     };
     const Case cases[] = {
-        {true, Page::QXD_IDD_FINISH, Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE, true, true},
-        {true, Page::QXD_IDD_FINISH, Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE, true, true},
-        {true, Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE, true, false},
-        {true, Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE, true, false},
-        {false, Page::QXD_IDD_DIALOG_OPTION, Control::QXD_IDC_OPTION_CHOICE_OPTION, false, false},
+        {true, Page::QXD_IDD_FINISH, Control::QXD_IDC_FINISH_CHOICE_STAPLE_TYPE, true},
+        {true, Page::QXD_IDD_FINISH, Control::QXD_IDC_FINISH_CHOICE_PUNCH_TYPE, true},
+        {true, Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_DUPLEX_TYPE, false},
+        {true, Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_CHOICE_NUP_TYPE, false},
+        {false, Page::QXD_IDD_DIALOG_OPTION, Control::QXD_IDC_OPTION_CHOICE_OPTION, false},
     };
     for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
         const std::u16string name = U16(model);
@@ -1334,7 +1332,7 @@ TEST_F(SheetReadabilityTest, PositionAndLayoutListsNameEveryRow) {
                     SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row));
                     if (row.top < 0 || row.bottom > client.bottom) continue;  // only the rows shown whole
                     ++shown;
-                    const int from = row.left + (c.pictures ? row.bottom - row.top : 0);
+                    const int from = row.left;
                     const COLORREF background = GetPixel(dc, row.right - 2, (row.top + row.bottom) / 2);
                     int ink = 0;
                     std::vector<COLORREF> look;
@@ -1342,10 +1340,10 @@ TEST_F(SheetReadabilityTest, PositionAndLayoutListsNameEveryRow) {
                         for (int x = from + 1; x < row.right - 1; ++x) {
                             const COLORREF pixel = GetPixel(dc, x, y);
                             ink += pixel != background ? 1 : 0;
-                            look.push_back(pixel == background ? 0 : 1);
+                            look.push_back(pixel == background ? CLR_INVALID : pixel);  // the drawing in its colours
                         }
                     looks.insert(look);
-                    EXPECT_GT(ink, 0) << "row " << i << " shows no words beside its picture";
+                    EXPECT_GT(ink, 0) << "row " << i << " shows nothing";
                 }
                 ReleaseDC(list, dc);
                 EXPECT_GT(shown, 0);

@@ -33,8 +33,6 @@ constexpr int kTextChars = 1025;
 constexpr DWORD kComposeItem = 1;
 constexpr DWORD kComposePictureList = 9;
 constexpr DWORD kPresetTextName = 1;
-constexpr int kPictureTextGap = 4;  // pixels between a row's picture and its words
-constexpr LONG kPictureOfBitmapModule = 1;
 
 WCHAR* SharedText(SettingsContext* ctx) { return ctx->work->textBuffer; }
 
@@ -218,29 +216,13 @@ int UiOwnerListMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
             SendMessageW(entry->window, LB_GETTEXT, d->itemID, reinterpret_cast<LPARAM>(text));
         const DWORD ink = GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
         if ((entry->optionFlags & kUiListDrawsPictures) != 0) {
-            // The row is its value's picture, words and all, drawn over the row's background.
+            // The row is its value's picture, drawn over the row's background.
             UiFrameState& frame = ctx->work->frame;
             const DWORD kept = frame.pictureBackground;
             frame.pictureBackground = background;
             const DWORD picture = value;  // a picture list's item data is its picture
             if (picture != 0) UiComposePicture(ctx, page, entry, d->hDC, &item, 0, 0, picture, kComposePictureList, 0);
             frame.pictureBackground = kept;
-            // A picture of the language-neutral picture module cannot carry the sheet's words:
-            // its value's name follows it where a string module's picture has its words.
-            if (picture != 0 && UiGetPictureModuleKind(picture) == kPictureOfBitmapModule) {
-                CfgLoadResourceText(ctx, value, text, kTextChars, TRUE);
-                BITMAP size{};
-                if (HBITMAP bitmap = UiLoadPictureBitmap(ctx, picture)) {
-                    GetObjectW(bitmap, sizeof(size), &size);
-                    DeleteObject(bitmap);
-                }
-                // In the words' ink of the string modules' pictures, which keep it on every row
-                // and turn grey with the list.
-                SetBkColor(d->hDC, background);
-                SetTextColor(d->hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
-                RECT rest{item.left + size.bmWidth, item.top, item.right, item.bottom};
-                ItemText(d->hDC, rest, rest.left + kPictureTextGap, text);
-            }
         } else {
             SetBkColor(d->hDC, background);
             SetTextColor(d->hDC, ink);

@@ -232,188 +232,6 @@ void TakeConfirmation(PageEntry* page) {
 
 // --- Print-type dialog ---
 
-// The dialog's form, row by row as the template lays it out: a label, the boxes of the print
-// types that share the row (the model shows the one of the chosen type and hides the others)
-// and a help button. The model hides the rows of the other print types, so the rows shown are
-// stacked one under the other from the template's first row at its row spacing, each box in
-// the place of its row's first box; the buttons follow the last row shown and the dialog
-// shrinks by as much.
-struct FormRow {
-    WORD label;
-    WORD boxes[4];
-    WORD help;
-};
-constexpr FormRow kPrintTypeForm[] = {
-    {Control::QXD_IDC_PRINTTYPE_STATIC_USER_ID, {Control::QXD_IDC_PRINTTYPE_EDIT_USERID},
-     Control::QXD_IDC_PRINTTYPE_STATIC_USERID_HELP},
-    {Control::QXD_IDC_PRINTTYPE_STATIC_NAME, {Control::QXD_IDC_PRINTTYPE_EDIT_NAME},
-     Control::QXD_IDC_PRINTTYPE_STATIC_FILE_HELP},
-    {Control::QXD_IDC_PRINTTYPE_STATIC_PASSWORD,
-     {Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD, Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD_STORED,
-      Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD_SAVE, Control::QXD_IDC_PRINTTYPE_EDIT_PASSWORD_PRINT_AND_SAVE},
-     Control::QXD_IDC_PRINTTYPE_STATIC_PASSWORD_HELP},
-    {0, {Control::QXD_IDC_PRINTTYPE_STATIC_PASSWORD_HELP2}, 0},
-    {Control::QXD_IDC_PRINTTYPE_STATIC_BORDER,
-     {Control::QXD_IDC_PRINTTYPE_EDIT_DOCUMENT, Control::QXD_IDC_PRINTTYPE_EDIT_NAME_HOLD,
-      Control::QXD_IDC_PRINTTYPE_EDIT_NAME_SAVE, Control::QXD_IDC_PRINTTYPE_EDIT_NAME_PRINT_AND_SAVE},
-     Control::QXD_IDC_PRINTTYPE_STATIC_DOCUMENT_HELP},
-    {Control::QXD_IDC_PRINTTYPE_STATIC_OWNER, {Control::QXD_IDC_PRINTTYPE_EDIT_OWNER},
-     Control::QXD_IDC_PRINTTYPE_STATIC_OWNER_HELP},
-    {0, {Control::QXD_IDC_PRINTTYPE_CHOICE_SHARED_PRNDATA}, 0},
-};
-constexpr WORD kPrintTypeButtons[] = {Control::QXD_IDC_PRINTTYPE_BUTTON_DEFAULT, IDOK, IDCANCEL, IDHELP};
-
-RECT RectIn(HWND child, HWND dialog) {
-    RECT r{};
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-void MoveBy(HWND child, HWND dialog, int dx, int dy) {
-    if (child == nullptr || (dx == 0 && dy == 0)) return;
-    const RECT r = RectIn(child, dialog);
-    MoveWindow(child, r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top, FALSE);
-}
-
-// Whether the model hides the control of the dialog for the settings as they are.
-bool HiddenByModel(SettingsContext* ctx, PageEntry* page, WORD id) {
-    const ControlEntry* entry = CfgFindControlByCtrlId(ctx, page, id);
-    return entry == nullptr || (entry->node != nullptr && UiGetControlHideState(ctx, entry->node, id) != 0);
-}
-
-void LayOutPrintTypeForm(SettingsContext* ctx, PageEntry* page) {
-    HWND dialog = page->window;
-    HWND userId = GetDlgItem(dialog, kPrintTypeForm[0].boxes[0]);
-    HWND second = GetDlgItem(dialog, kPrintTypeForm[1].boxes[0]);
-    HWND ok = GetDlgItem(dialog, IDOK);
-    if (userId == nullptr || second == nullptr || ok == nullptr) return;  // another template
-    // The template's first row and the space between two rows: the rows shown follow each
-    // other at that space.
-    const RECT firstRow = RectIn(userId, dialog);
-    const int gap = RectIn(second, dialog).top - firstRow.bottom;
-    int formBottom = 0;  // the template's
-    for (const FormRow& row : kPrintTypeForm)
-        if (HWND first = GetDlgItem(dialog, row.boxes[0]))
-            formBottom = std::max<int>(formBottom, RectIn(first, dialog).bottom);
-    int y = firstRow.top;
-    int lastBottom = firstRow.bottom;
-    for (const FormRow& row : kPrintTypeForm) {
-        HWND first = GetDlgItem(dialog, row.boxes[0]);
-        if (first == nullptr) continue;
-        const RECT firstRect = RectIn(first, dialog);
-        WORD shown = 0;
-        for (WORD box : row.boxes)
-            if (box != 0 && !HiddenByModel(ctx, page, box)) {
-                shown = box;
-                break;
-            }
-        // A row of no chosen type goes, hidden, onto the first row: the frame fits the dialog
-        // to the extent of every control, hidden ones included.
-        const int top = shown != 0 ? y : firstRow.top;
-        const int dy = top - firstRect.top;
-        for (WORD id : row.boxes) {
-            HWND box = id != 0 ? GetDlgItem(dialog, id) : nullptr;
-            if (box == nullptr) continue;
-            // Every box of the row takes the place of the row's first box.
-            const RECT r = RectIn(box, dialog);
-            MoveWindow(box, firstRect.left, top, r.right - r.left, r.bottom - r.top, FALSE);
-            if (id == shown) {
-                lastBottom = top + (r.bottom - r.top);
-                y = lastBottom + gap;
-            }
-        }
-        if (row.label != 0) MoveBy(GetDlgItem(dialog, row.label), dialog, 0, dy);
-        if (row.help != 0) MoveBy(GetDlgItem(dialog, row.help), dialog, 0, dy);
-    }
-    // The space between the form and the buttons stays as the template has it.
-    const int dy = lastBottom - formBottom;
-    if (dy >= 0) return;
-    for (WORD id : kPrintTypeButtons) MoveBy(GetDlgItem(dialog, id), dialog, 0, dy);
-    RECT frame{};
-    GetWindowRect(dialog, &frame);
-    SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + dy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// --- Dialogs whose rows a model hides ---
-
-// A dialog of rows one under the other (a box, or a label and its box), of which the model
-// shows some: the rows shown are stacked from the template's first row at its row spacing,
-// the hidden ones go, hidden, onto the first row, the buttons follow the last row shown (or
-// the tallest of `others`, such as a picture beside the rows) at the template's distance and
-// the dialog shrinks by as much. A template shown as a page of a sheet keeps its size: the
-// pages of a sheet share theirs.
-struct StackRow {
-    WORD controls[2];  // the row's box first: the model shows or hides the row with it
-};
-
-constexpr WORD kDialogButtons[] = {IDOK, IDCANCEL, IDHELP};
-
-void StackShownRows(SettingsContext* ctx, PageEntry* page, const StackRow* rows, size_t count, WORD defaults,
-                    std::initializer_list<WORD> others) {
-    HWND dialog = page->window;
-    if (dialog == nullptr || count < 2 || (GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) != 0) return;
-    HWND first = GetDlgItem(dialog, rows[0].controls[0]);
-    HWND second = GetDlgItem(dialog, rows[1].controls[0]);
-    if (first == nullptr || second == nullptr) return;  // another template
-    const RECT firstRow = RectIn(first, dialog);
-    const int pitch = RectIn(second, dialog).top - firstRow.top;
-    int shownBottom = 0;
-    for (WORD id : others)
-        if (HWND other = GetDlgItem(dialog, id)) shownBottom = std::max<int>(shownBottom, RectIn(other, dialog).bottom);
-    int y = firstRow.top;
-    for (size_t i = 0; i < count; ++i) {
-        HWND box = GetDlgItem(dialog, rows[i].controls[0]);
-        if (box == nullptr) continue;
-        const RECT r = RectIn(box, dialog);
-        const bool shown = !HiddenByModel(ctx, page, rows[i].controls[0]);
-        const int dy = (shown ? y : firstRow.top) - r.top;
-        for (WORD id : rows[i].controls)
-            if (id != 0) MoveBy(GetDlgItem(dialog, id), dialog, 0, dy);
-        if (!shown) continue;
-        for (WORD id : rows[i].controls)
-            if (HWND c = id != 0 ? GetDlgItem(dialog, id) : nullptr)
-                shownBottom = std::max<int>(shownBottom, RectIn(c, dialog).bottom);
-        y += pitch;
-    }
-    // The template's buttons stand at its bottom edge, well below its last row when the
-    // template is a page's size: they keep the distance of a row's pitch below the rows shown.
-    HWND ok = GetDlgItem(dialog, IDOK);
-    if (ok == nullptr) return;
-    const int buttonsTop = RectIn(ok, dialog).top;
-    const int dy = std::min(0, shownBottom + pitch - buttonsTop);
-    if (dy >= 0) return;
-    for (WORD id : kDialogButtons) MoveBy(GetDlgItem(dialog, id), dialog, 0, dy);
-    MoveBy(GetDlgItem(dialog, defaults), dialog, 0, dy);
-    RECT frame{};
-    GetWindowRect(dialog, &frame);
-    SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + dy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// The job actions: one box a print type, those a printer does not take hidden by its model.
-constexpr StackRow kJobActionRows[] = {
-    {{Control::QXD_IDC_ACTION_CHOICE_PROOF}},         {{Control::QXD_IDC_ACTION_CHOICE_SECURITY}},
-    {{Control::QXD_IDC_ACTION_CHOICE_STORED}},        {{Control::QXD_IDC_ACTION_CHOICE_MERGE}},
-    {{Control::QXD_IDC_ACTION_CHOICE_STORE_FILE}},    {{Control::QXD_IDC_ACTION_CHOICE_OVERLAY}},
-    {{Control::QXD_IDC_ACTION_CHOICE_HOLD}},          {{Control::QXD_IDC_ACTION_CHOICE_SAVE}},
-    {{Control::QXD_IDC_ACTION_CHOICE_PRINT_AND_SAVE}}, {{Control::QXD_IDC_ACTION_CHOICE_REMOTE}},
-};
-
-// The tray names: a name for each bin of the mailbox the printer has, beside its picture.
-constexpr StackRow kTrayNameRows[] = {
-    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME1, Control::QXD_IDC_PRINTPOST_STATIC_TRAY1}},
-    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME2, Control::QXD_IDC_PRINTPOST_STATIC_TRAY2}},
-    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME3, Control::QXD_IDC_PRINTPOST_STATIC_TRAY3}},
-    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME4, Control::QXD_IDC_PRINTPOST_STATIC_TRAY4}},
-    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME5, Control::QXD_IDC_PRINTPOST_STATIC_TRAY5}},
-    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME6, Control::QXD_IDC_PRINTPOST_STATIC_TRAY6}},
-    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME7, Control::QXD_IDC_PRINTPOST_STATIC_TRAY7}},
-    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME8, Control::QXD_IDC_PRINTPOST_STATIC_TRAY8}},
-    {{Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME9, Control::QXD_IDC_PRINTPOST_STATIC_TRAY9}},
-};
-
 // The characters the job password box of the print-type dialog takes (the model's length of
 // the password), which its confirmation takes too; the most a job password holds when that
 // box cannot be asked.
@@ -482,8 +300,6 @@ int PrintTypeOk(SettingsContext* ctx, PageEntry* page) {
 int PrintTypeDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,
                     LPARAM lParam) {
     if (entry == nullptr) {
-        // Laid out once the controls are bound and before the frame fits and shows the dialog.
-        if (message == kUiMsgFitPage && page->window != nullptr) LayOutPrintTypeForm(ctx, page);
         if (message != WM_COMMAND) return 0;
         if (LOWORD(wParam) == IDOK) return PrintTypeOk(ctx, page);
         if (LOWORD(wParam) == IDCANCEL) CfgClearChangeFlags(ctx, kUiFlagJobPasswordEdited);
@@ -869,13 +685,7 @@ int InitDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT 
 
 int PrintPostDialog(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,
                     LPARAM lParam) {
-    if (entry == nullptr) {
-        // Laid out once the controls are bound and before the frame fits and shows the dialog.
-        if (message == kUiMsgFitPage)
-            StackShownRows(ctx, page, kTrayNameRows, std::size(kTrayNameRows), Control::QXD_IDC_PRINTPOST_BUTTON_DEFAULT,
-                           {Control::QXD_IDC_PRINTPOST_BMP_PRINTER});
-        return 0;
-    }
+    if (entry == nullptr) return 0;
     const WORD id = entry->controlId;
     constexpr WORD first = Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME1;
     constexpr WORD last = Control::QXD_IDC_PRINTPOST_EDIT_TRAYNAME9;
@@ -1071,11 +881,6 @@ int UiAdvancedControlHandler(SettingsContext* ctx, PageEntry* page, ControlEntry
         case Page::QXD_IDD_DIALOG_VERSION2: return VersionDialog(ctx, page, entry, message, wParam);
         case Page::QXD_IDD_DIALOG_INIT: return InitDialog(ctx, page, entry, message, wParam, lParam);
         case Page::QXD_IDD_DIALOG_PRINTPOST: return PrintPostDialog(ctx, page, entry, message, wParam, lParam);
-        case Page::QXD_IDD_DIALOG_ACTION:
-            if (entry == nullptr && message == kUiMsgFitPage)
-                StackShownRows(ctx, page, kJobActionRows, std::size(kJobActionRows), Control::QXD_IDC_ACTION_BUTTON_DEFAULT,
-                               {});
-            return 0;
         default: return 0;
     }
 }

@@ -263,7 +263,9 @@ UINT_PTR OnOk(const Hook& h) {
     std::u16string name = ReadName(h);
     if (h.kind == kUiFileKindPresetOpen && name.find(u' ') != std::u16string::npos) return OkSeveralNames(h, name);
     if (HasWildcard(name)) return kGoOn;
-    if (!name.empty() && !UiNameHasExtension(name.c_str())) {
+    // A name without an extension gets the page's, in the name field too; an empty overlay
+    // name stays empty, so that the overlay save refuses it.
+    if (!UiNameHasExtension(name.c_str()) && !(name.empty() && h.kind == kUiFileKindOverlaySave)) {
         name += Extension(h);
         WriteName(h, name);
     }
