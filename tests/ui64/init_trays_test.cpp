@@ -23,12 +23,11 @@ struct Case {
 class InitTraysTest : public PathsTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(InitTraysTest, ThePageShowsTheTraysThePrinterHasAndOneUserIdBox) {
-    // Top down, in the Options page's order: the numbered trays the reference printers have,
-    // the bypass tray, then the lines of trays neither has.
+    // Top down, in the Options page's order: the numbered trays, then the bypass tray.
     const std::vector<WORD> lines = {
-        Control::QXD_IDC_INIT_STATIC_TRAY1,   Control::QXD_IDC_INIT_STATIC_TRAY2,   Control::QXD_IDC_INIT_STATIC_TRAY3,
-        Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY4, Control::QXD_IDC_INIT_STATIC_NTRAY5,
-        Control::QXD_IDC_INIT_STATIC_TRAY5,   Control::QXD_IDC_INIT_STATIC_LCTTRAY, Control::QXD_IDC_INIT_STATIC_MANUALTRAY};
+        Control::QXD_IDC_INIT_STATIC_TRAY1,   Control::QXD_IDC_INIT_STATIC_TRAY2,      Control::QXD_IDC_INIT_STATIC_TRAY3,
+        Control::QXD_IDC_INIT_STATIC_TRAY4,   Control::QXD_IDC_INIT_STATIC_NTRAY5,     Control::QXD_IDC_INIT_STATIC_TRAY5,
+        Control::QXD_IDC_INIT_STATIC_LCTTRAY, Control::QXD_IDC_INIT_STATIC_MANUALTRAY, Control::QXD_IDC_INIT_STATIC_MULTITRAY};
     const Case cases[] = {
         {"copier without its paper bank", "QSVLC4525.PPD", {},
          {Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2, Control::QXD_IDC_INIT_STATIC_MULTITRAY},
@@ -56,10 +55,13 @@ TEST_P(InitTraysTest, ThePageShowsTheTraysThePrinterHasAndOneUserIdBox) {
             ASSERT_NE(line, nullptr) << id;
             if (!IsWindowVisible(line)) continue;
             shown.push_back(id);
-            // The lines shown stand one under the other where the template puts them.
+            // The lines shown stand one under the other, with no hidden line's gap between.
             RECT r{};
             GetWindowRect(line, &r);
-            if (lastTop >= 0) EXPECT_GT(r.top, lastTop) << id;
+            if (lastTop >= 0) {
+                EXPECT_GT(r.top, lastTop) << id;
+                EXPECT_LE(r.top - lastTop, (r.bottom - r.top) * 2) << "a gap above line " << id;
+            }
             lastTop = r.top;
         }
         EXPECT_EQ(shown, c.shown);

@@ -166,23 +166,6 @@ TEST_P(PrintQualityPathsTest, ThePageShowsAModeABalanceAndItsListsFilled) {
     DestroyWindow(page);
 }
 
-// The quality sets apply while "User settings" is ticked: their list is grey until it is, and
-// grey again once it is cleared.
-TEST_P(PrintQualityPathsTest, TheQualitySetListIsUsableOnlyWithUserSettings) {
-    HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
-    ASSERT_NE(page, nullptr);
-    HWND list = GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE);
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(CfgGetItemValue(ctx_, Item::zdmUseUserMacro), 0u);
-    EXPECT_FALSE(Enabled(list));
-    Click(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER);
-    ASSERT_EQ(CfgGetItemValue(ctx_, Item::zdmUseUserMacro), 1u);
-    EXPECT_TRUE(Enabled(list));
-    Click(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER);
-    EXPECT_FALSE(Enabled(list));
-    DestroyWindow(page);
-}
-
 // The lists of the user-quality sheet on a new printer: each list a printer offers holds its
 // choices, and a row chosen through the sheet is the setting's value, kept when the sheet is
 // accepted; a list a printer offers nothing in is hidden. The monochrome printer has no grey

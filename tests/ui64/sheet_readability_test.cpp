@@ -586,9 +586,8 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
         if (!added)
             report(s, "has the access key " + U8(std::u16string(1, key)) + " of " + ControlName(first->second));
     }
-    // A label is never greyed beside a usable field (a label greys by its own control's
-    // condition, as its field does by its own); and its text keeps some room before a field on
-    // its line.
+    // A label reads as its field does: greyed with a greyed field, black with a usable one; and
+    // its text keeps some room before a field on its line.
     auto isField = [](const Seen& f) {
         return f.role == Role::List || f.role == Role::Combo || f.role == Role::Check ||
                (ClassOf(f.w) == "Edit" && !IsTextLabel(f.w, Role::Other)) || ClassOf(f.w) == "ScrollBar";
@@ -613,7 +612,9 @@ void Inspect(HWND parent, const std::string& where, bool sheetPage, std::vector<
         if (field == nullptr) continue;
         const bool labelOn = IsWindowEnabled(label.w) != FALSE;
         const bool fieldOn = IsWindowEnabled(field->w) != FALSE;
-        if (!labelOn && fieldOn) report(label, "is greyed beside its usable field " + ControlName(field->id));
+        if (labelOn != fieldOn)
+            report(label, std::string(labelOn ? "stays black beside its greyed field " : "is greyed beside its usable field ") +
+                              ControlName(field->id));
         const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(label.w, GWL_STYLE)) & SS_TYPEMASK;
         const bool fromLeft = label.role != Role::Label || style == SS_LEFT || style == SS_LEFTNOWORDWRAP || style == SS_SIMPLE;
         if (right && fromLeft) {

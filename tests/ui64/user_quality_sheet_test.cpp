@@ -1,8 +1,7 @@
 // The user-quality sheet as a person meets it on both reference printers: opened by "User
 // settings..." of the Print quality page, its lists are filled, the colours printed follow the
 // colour mode, the monochrome printer shows no colour rows and names its balance tab after what
-// it keeps, the balance rows are labelled with labels shown with their boxes, and a row a model
-// hides leaves the rows around it where the template put them.
+// it keeps, the balance rows are labelled, and the rows a model hides leave no gap.
 #include <gtest/gtest.h>
 
 #include <platform/commctrl.h>
@@ -101,11 +100,9 @@ std::u16string TabText(HWND sheet, int pageId) {
 
 // What the test reads of one printer's user-quality sheet.
 struct Seen {
-    RECT enhanceBold{};  // the print-quality tab's box under the colour-only "black text" box
-    RECT dithering{};    // its dithering label, under the hidden image lists
-    RECT black{};        // the Others tab's black box, under the colour boxes
-    RECT group{};        // the group round the colours printed
-    RECT tonerSave{};    // the toner-save box under that group
+    int cyanOffset = 0;   // the first box of the colours printed below the group's top
+    int tonerGap = 0;     // the toner-save box below the group's bottom
+    int groupMargin = 0;  // the group's bottom below its last box
 };
 
 class UserQualitySheetTest : public SheetTest {
@@ -118,7 +115,7 @@ protected:
     }
 };
 
-TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRowsKeepTheirPlaces) {
+TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRowsLeaveNoGap) {
     std::map<std::string, Seen> seen;
     for (const char* model : {kCopier, kMono}) {
         SCOPED_TRACE(model);
@@ -126,8 +123,10 @@ TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRo
         InstallModel(model);
         Seen& s = seen[model];
         ASSERT_TRUE(VisitUserSheet(model, [&](HWND sheet) {
-            // The print-quality tab: the name of a set not saved yet is empty, and the object
-            // binding chosen at opening leaves the mode list without a mode.
+            // The print-quality tab: the name of a set not saved yet is empty, the object
+            // binding chosen at opening leaves the mode list without a mode, and the check
+            // boxes stand at one pitch although "Bolder lines" is hidden; the dithering follows
+            // the paper type with the hidden image lists between them gone.
             HWND pqc = TurnTo(sheet, Page::QXD_IDD_DIALOG_USER_PQC);
             EXPECT_EQ(TextOf(GetDlgItem(pqc, Control::QXD_IDC_USER_QUALITY_EDIT_NAME)), u"");
             HWND mode = GetDlgItem(pqc, Control::QXD_IDC_USER_QUALITY_CHOICE_MODE);
@@ -138,9 +137,17 @@ TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRo
             // monochrome printer shows neither.
             EXPECT_EQ(Visible(pqc, Control::QXD_IDC_USER_QUALITY_CHOICE_CHARBLACK), colour);
             EXPECT_EQ(Visible(pqc, Control::QXD_IDC_USER_OTHERS_CHOICE_COLORREVISION), colour);
+            // The first three boxes shown stand at one pitch.
+            std::vector<LONG> tops;
+            for (WORD box : {Control::QXD_IDC_USER_QUALITY_CHOICE_CHARBLACK, Control::QXD_IDC_USER_QUALITY_CHOICE_ENHANCEBOLD,
+                             Control::QXD_IDC_USER_QUALITY_CHOICE_AUTOCOR, Control::QXD_IDC_USER_QUALITY_CHOICE_SMOOTHING})
+                if (Visible(pqc, box) && tops.size() < 3) tops.push_back(PlaceOn(pqc, box).top);
+            ASSERT_EQ(tops.size(), 3u);
+            EXPECT_NEAR(tops[2] - tops[1], tops[1] - tops[0], 1) << "a gap where a box is hidden";  // units round to pixels
             EXPECT_FALSE(Visible(pqc, Control::QXD_IDC_USER_QUALITY_STATIC_IMAGE));
-            s.enhanceBold = PlaceOn(pqc, Control::QXD_IDC_USER_QUALITY_CHOICE_ENHANCEBOLD);
-            s.dithering = PlaceOn(pqc, Control::QXD_IDC_USER_QUALITY_STATIC_DITHERING);
+            const RECT paper = PlaceOn(pqc, Control::QXD_IDC_USER_QUALITY_STATIC_MEDIATYPE);
+            const RECT dither = PlaceOn(pqc, Control::QXD_IDC_USER_QUALITY_STATIC_DITHERING);
+            EXPECT_LE(dither.top - paper.bottom, paper.bottom - paper.top + 1) << "a gap above the dithering";
 
             // The balance tab, named by its page: labelled colour rows on the copier; none on
             // the monochrome printer.
@@ -177,28 +184,24 @@ TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRo
             EXPECT_EQ(TextOf(output), u"600 x 600 dpi");
             // No on/off box stands over the way TrueType fonts print (three ways, and a box
             // ticked for "Print as images" said "Download"); the button under it leads to the
-            // dialog that offers every way, and stands on the next row under "Thin lines".
+            // dialog that offers every way, and takes the box's row.
             EXPECT_FALSE(Visible(others, Control::QXD_IDC_USER_OTHERS_CHOICE_TTF));
             EXPECT_TRUE(Visible(others, Control::QXD_IDC_USER_OTHERS_BUTTON_TTFMOD));
-            const RECT thin = PlaceOn(others, Control::QXD_IDC_USER_OTHERS_CHOICE_LINE168);
-            const RECT fonts = PlaceOn(others, Control::QXD_IDC_USER_OTHERS_BUTTON_TTFMOD);
-            EXPECT_GT(fonts.top, thin.bottom);
-            EXPECT_LE(fonts.top - thin.bottom, thin.bottom - thin.top) << "a gap above the font button";
-            s.black = PlaceOn(others, Control::QXD_IDC_USER_OTHERS_CHOICE_K);
-            s.group = PlaceOn(others, Control::QXD_IDC_USER_OTHERS_GROUP_CMYK);
-            s.tonerSave = PlaceOn(others, Control::QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE_MODE);
+            EXPECT_EQ(PlaceOn(others, Control::QXD_IDC_USER_OTHERS_BUTTON_TTFMOD).top,
+                      PlaceOn(others, Control::QXD_IDC_USER_OTHERS_CHOICE_TTF).top);
+            const RECT group = PlaceOn(others, Control::QXD_IDC_USER_OTHERS_GROUP_CMYK);
+            const RECT first = PlaceOn(others, colour ? Control::QXD_IDC_USER_OTHERS_CHOICE_C
+                                                      : Control::QXD_IDC_USER_OTHERS_CHOICE_K);
+            s.cyanOffset = first.top - group.top;
+            s.groupMargin = group.bottom - PlaceOn(others, Control::QXD_IDC_USER_OTHERS_CHOICE_K).bottom;
+            s.tonerGap = PlaceOn(others, Control::QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE_MODE).top - group.bottom;
         }));
     }
-    // What the monochrome printer hides (black text, the colour boxes) moves nothing: every
-    // control shown stands where it stands on the copier, the template's place.
-    auto same = [](const RECT& a, const RECT& b) {
-        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-    };
-    EXPECT_TRUE(same(seen[kMono].enhanceBold, seen[kCopier].enhanceBold));
-    EXPECT_TRUE(same(seen[kMono].dithering, seen[kCopier].dithering));
-    EXPECT_TRUE(same(seen[kMono].black, seen[kCopier].black));
-    EXPECT_TRUE(same(seen[kMono].group, seen[kCopier].group));
-    EXPECT_TRUE(same(seen[kMono].tonerSave, seen[kCopier].tonerSave));
+    // The monochrome printer's black box takes the place of the copier's first colour, and the
+    // group and the rows under it close up round it.
+    EXPECT_EQ(seen[kMono].cyanOffset, seen[kCopier].cyanOffset);
+    EXPECT_EQ(seen[kMono].groupMargin, seen[kCopier].groupMargin);
+    EXPECT_EQ(seen[kMono].tonerGap, seen[kCopier].tonerGap);
 }
 
 }  // namespace
