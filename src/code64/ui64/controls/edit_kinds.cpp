@@ -138,18 +138,10 @@ bool CustomSizePage(const PageEntry* page) {
 
 }  // namespace
 
-namespace {
-
-// The numeric edit that has the focus and the value its setting had when it got it.
-const ControlEntry* g_numericFocusEntry = nullptr;
-LONG g_numericFocusValue = 0;
-
-}  // namespace
-
 void UiNumericEditFocus(SettingsContext* ctx, ControlEntry* entry) {
     if (ctx == nullptr || ctx->work == nullptr || entry == nullptr || entry->item == nullptr) return;
-    g_numericFocusEntry = entry;
-    g_numericFocusValue = Setting(ctx, entry->item);
+    ctx->work->frame.numericFocusEntry = entry;
+    ctx->work->frame.numericFocusValue = Setting(ctx, entry->item);
 }
 
 BOOL UiGetRangeRecord(const ModelNode* node, UiRangeRecord* out) {
@@ -485,10 +477,10 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
             CfgWriteItemEncoded(ctx, d, static_cast<ULONG_PTR>(value));
         }
     }
-    if (ctx->work != nullptr && g_numericFocusEntry == entry) {
+    if (ctx->work != nullptr && ctx->work->frame.numericFocusEntry == entry) {
         // A number the person changed while the box had the focus.
-        if (g_numericFocusValue != Setting(ctx, d)) FollowScaleSwitch(ctx, d->id);
-        g_numericFocusEntry = nullptr;
+        if (ctx->work->frame.numericFocusValue != Setting(ctx, d)) FollowScaleSwitch(ctx, d->id);
+        ctx->work->frame.numericFocusEntry = nullptr;
     }
     UiOnValueChanged(ctx, page, entry, 0, 0);
     if (length && CustomSizePage(page)) {
