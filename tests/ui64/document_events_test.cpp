@@ -128,11 +128,22 @@ TEST_F(DocumentEventTest, StartDocSendsTheTextsOfTheHelpFilesModuleCutToTheirFie
     EXPECT_EQ(rows[3].key, 0);
 }
 
+// A help file's name without an extension names the module as it stands.
+TEST_F(DocumentEventTest, AHelpFileNameWithoutExtensionLoadsTheModuleOfThatName) {
+    HANDLE printer = NewPrinter();
+    SetText(printer, u"HelpFileName", u"QXUITUS");
+    ASSERT_EQ(DrvDocumentEvent(printer, dc, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+    const std::vector<ReceivedRow> rows = ReadRows(received.bytes);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].text, u"P. ");
+    EXPECT_EQ(rows[2].text, u" page");
+}
+
 TEST_F(DocumentEventTest, WithoutAUsableHelpFileTheRowsGoOutEmpty) {
     struct Case {
         const char16_t* helpFile;  // null: no value
     };
-    const Case cases[] = {{nullptr}, {u"MISSING.HLP"}, {u"..\\QXUITUS.HLP"}, {u"QXUITUS"}};
+    const Case cases[] = {{nullptr}, {u"MISSING.HLP"}, {u"..\\QXUITUS.HLP"}, {u"QXUITUS\\X.HLP"}};
     for (const Case& c : cases) {
         HANDLE printer = NewPrinter();
         if (c.helpFile != nullptr) SetText(printer, u"HelpFileName", c.helpFile);

@@ -52,12 +52,15 @@ HMODULE UiLoadEscapeModule(HANDLE printer, HMODULE* module) {
         return nullptr;
     path[MAX_PATH - 1] = 0;
     if (!StoIsPlainFileName(name)) return nullptr;
-    // The help file's extension becomes "dll".
+    // The help file's extension becomes "dll"; a name without one is loaded as it stands (the
+    // loader gives it its own). An extension "dll" would not fit after is no module name.
     WCHAR* dot = nullptr;
     for (WCHAR* p = name; *p != 0; ++p)
         if (*p == u'.') dot = p;
-    if (dot == nullptr || (dot + 4) - path >= MAX_PATH) return nullptr;
-    std::memcpy(dot + 1, u"dll", 4 * sizeof(WCHAR));
+    if (dot != nullptr) {
+        if ((dot + 4) - path >= MAX_PATH) return nullptr;
+        std::memcpy(dot + 1, u"dll", 4 * sizeof(WCHAR));
+    }
     *module = LoadLibraryW(path);
     return *module;
 }
