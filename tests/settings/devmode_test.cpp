@@ -290,14 +290,15 @@ TEST_F(DevmodeTest, FreshDefaultsAreTheModelsValuesOfEachSettingsNode) {
         EXPECT_EQ(Value(ctx, c.id), c.value);
     }
     // Covers, back covers, reverse covers and slip sheets come from the first tray, on plain
-    // paper, which their boxes show and a job names.
+    // paper, which their boxes show and a job names; so do chapters where a model offers them
+    // (the reference models carry no chapter entries: their models with the entries put back).
     const WORD trays[] = {Item::zdmCoverInputTray, Item::zdmBackCoverInputTray, Item::zdmMPInputTray,
                           Item::zdmReverseCoverInputTray};
     const WORD media[] = {Item::zdmCoverMediaType, Item::zdmBackCoverMediaType, Item::zdmMPInputMediaType,
                           Item::zdmChapterMediaType, Item::zdmReverseCoverMediaType};
     for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
         SCOPED_TRACE(model);
-        SettingsContext* ctx = Open(ReferenceModel(model));
+        SettingsContext* ctx = Open(ReferenceModelWithChapters(model));
         ASSERT_NE(ctx, nullptr);
         for (WORD id : trays) EXPECT_EQ(Value(ctx, id), 1) << id;
         for (WORD id : media) {
