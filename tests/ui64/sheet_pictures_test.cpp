@@ -220,43 +220,21 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
                 }
                 // A row picture of a string module carries its words: wider than the square.
                 if (module == 0) EXPECT_GT(size.bmWidth, 2 * kListPictureWidth) << picture << " has no words";
-                // Each row as the list shows it enabled (selected or not) and greyed.
-                struct Look {
-                    UINT state;
-                    bool greyed;
-                };
-                auto& flags = Page(pageId)->controls[c].stateFlags;
-                const DWORD keptFlags = flags;
-                for (const Look look : {Look{0u, false}, Look{static_cast<UINT>(ODS_SELECTED), false}, Look{0u, true}}) {
-                    flags = look.greyed ? (keptFlags | 0x4u) : (keptFlags & ~0xCu);
-                    const std::vector<COLORREF> pixels = DrawListRow(page, list, entry.controlId, row, look.state,
+                for (const UINT state : {0u, static_cast<UINT>(ODS_SELECTED)}) {
+                    const std::vector<COLORREF> pixels = DrawListRow(page, list, entry.controlId, row, state,
                                                                  client.right, height);
                     auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * client.right + x)]; };
                     const COLORREF background = at(client.right - 1, height - 1);
-                    const std::string where = std::to_string(entry.controlId) + " row " + std::to_string(row) +
-                                              (look.greyed ? " greyed" : "");
-                    // The words' ink: black, or the grey of disabled text while the list is greyed.
-                    const COLORREF words = look.greyed ? GetSysColor(COLOR_GRAYTEXT) : RGB(0, 0, 0);
+                    const std::string where = std::to_string(entry.controlId) + " row " + std::to_string(row);
                     // The row is the picture, laid at its top left at its own size: every pixel
-                    // of it shows there (the transparent ones as the row's background, its black
-                    // ink as the words').
+                    // of it shows there (the transparent ones as the row's background).
                     int differ = 0;
                     for (int y = 0; y < size.bmHeight && y < height; ++y)
                         for (int x = 0; x < size.bmWidth && x < client.right; ++x) {
                             const COLORREF want = own[static_cast<size_t>(y * size.bmWidth + x)];
-                            const COLORREF shown = want == kTransparentColour ? background
-                                                   : want == RGB(0, 0, 0)     ? words
-                                                                              : want;
-                            differ += at(x, y) != shown ? 1 : 0;
+                            differ += at(x, y) != (want == kTransparentColour ? background : want) ? 1 : 0;
                         }
                     EXPECT_EQ(differ, 0) << where << ": pixels not those of picture " << picture;
-                    // A greyed row shows no black: the picture's black ink turns grey with the list.
-                    if (look.greyed) {
-                        int black = 0;
-                        for (int y = 0; y < height; ++y)
-                            for (int x = 0; x < client.right; ++x) black += at(x, y) == RGB(0, 0, 0) ? 1 : 0;
-                        EXPECT_EQ(black, 0) << where << ": black ink in a greyed row";
-                    }
                     EXPECT_NE(background, RGB(0, 0, 0)) << where;
                     if (module == 0) {
                         // A string module's row picture holds its words after the drawing, a
@@ -265,7 +243,7 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
                         for (int y = 0; y < height; ++y)
                             for (int x = kListPictureWidth + 2; x < size.bmWidth && x < client.right; ++x) {
                                 const COLORREF c = at(x, y);
-                                ink += c == words || (GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100) ? 1 : 0;
+                                ink += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100 ? 1 : 0;
                             }
                         EXPECT_GT(ink, 20) << where << ": no words in the row's picture";
                         EXPECT_EQ(at(std::max(height, kListPictureWidth) + 1, height / 2), background)
@@ -287,7 +265,6 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
                     EXPECT_GT(paper, 0) << where;
                     EXPECT_GT(dark, 10) << where;
                 }
-                flags = keptFlags;
             }
         }
         DestroyWindow(frame_);

@@ -346,11 +346,6 @@ std::vector<int> RowsWithoutPicture(HWND list) {
             std::map<COLORREF, int> expected = PictureColours(static_cast<DWORD>(value), module, &width);
             if (expected.empty()) continue;
             known = true;
-            // A greyed list shows its pictures' black ink in the grey of disabled text.
-            if (!IsWindowEnabled(list) && expected.count(RGB(0, 0, 0)) != 0) {
-                expected[GetSysColor(COLOR_GRAYTEXT)] += expected[RGB(0, 0, 0)];
-                expected.erase(RGB(0, 0, 0));
-            }
             expected.erase(GetPixel(dc, row.right - 2, row.bottom - 2));
             int wanted = 0, found = 0;
             for (const auto& [colour, n] : expected) wanted += n;

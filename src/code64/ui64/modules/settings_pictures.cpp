@@ -29,9 +29,6 @@ struct ModuleRange {
     DWORD high;
     LONG module;  // 0 string module, 1 bitmap module
 };
-// The disabled code of a control's state (bits 2-3), and the ink a list row's words are set in.
-constexpr DWORD kDisabledState = 0xC;
-constexpr COLORREF kBlackInk = RGB(0, 0, 0);
 constexpr LONG kStringModule = 0;
 constexpr LONG kBitmapModule = 1;
 constexpr ModuleRange PictureModuleRanges[] = {
@@ -644,8 +641,6 @@ void UiComposePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry
     const bool opaque = (flags & kPictureOpaque) != 0;
     const bool masked = !source.file && !opaque && source.Indexed();
     const COLORREF background = f.pictureBackground;
-    const bool greyInk = (flags & kPictureListRow) != 0 && entry != nullptr && (entry->stateFlags & kDisabledState) != 0;
-    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
     if (source.file || opaque || (masked && (flags & kPictureKeepBackground) != 0))
         work.ReadFrom(target, area.left, area.top);
     else if (masked && !ThemedBackground(ctx, page, entry, mode, background, *rect, &work))
@@ -656,8 +651,7 @@ void UiComposePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry
         for (LONG px = 0; px < source.width; ++px) {
             const LONG wx = x + px, wy = y + py;
             if (!work.Inside(wx, wy)) continue;
-            COLORREF c = source.pixels[static_cast<size_t>(py * source.width + px)];
-            if (greyInk && c == kBlackInk) c = grey;
+            const COLORREF c = source.pixels[static_cast<size_t>(py * source.width + px)];
             if (opaque) {
                 work.Set(wx, wy, c);
             } else if (masked && source.Transparent(px, py)) {

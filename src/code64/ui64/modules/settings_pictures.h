@@ -11,9 +11,6 @@
 constexpr DWORD kPictureKeepBackground = 0x1;
 constexpr DWORD kPictureNaturalSize = 0x2;
 constexpr DWORD kPictureOpaque = 0x4;
-// A row of a drawn list: while the list is disabled, the picture's black ink (the words it
-// carries and its edges) takes the grey of disabled text, as the rows of a greyed text list do.
-constexpr DWORD kPictureListRow = 0x8;
 constexpr DWORD kPictureCentreX = 0x10;
 constexpr DWORD kPictureRight = 0x20;
 constexpr DWORD kPictureCentreY = 0x40;
