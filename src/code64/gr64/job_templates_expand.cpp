@@ -294,21 +294,12 @@ void WriteSubstitutionLine(const Expansion& x, const ModelNode* node, ULONG_PTR 
     AppendListLine(x.sink, kSubFontLine, items);
 }
 
-// A saved custom size prints on its own size. The job names the custom paper size dialog's
-// boxes for it, whose settings hold the slot that dialog edited last, not the paper chosen:
-// the chosen slot is put into them before one is read.
-void ReadSavedSizeOfPaper(SettingsContext* ctx, WORD itemId) {
-    if (itemId == Item::wdmFreeSizeWidth || itemId == Item::wdmFreeSizeLength || itemId == Item::wdmFreeSizeOrient)
-        StoRestorePaperSlotItems(ctx);
-}
-
 // --- entries -----------------------------------------------------------------------------
 
 int GrExpandItemValue(const Expansion& x, SHORT key, SHORT subKey) {
     const ItemDescriptor* d = CfgFindItemByKey(x.ctx, static_cast<WORD>(key));
     const ModelNode* node = GrFindNodeByTwoKeys(x.ctx, key, subKey);
     if (d == nullptr || node == nullptr) return -1;
-    ReadSavedSizeOfPaper(x.ctx, d->id);
     const ULONG_PTR value = CfgReadItemDecoded(x.ctx, d);
     try {
         const int special = GrSpecialValueOf(d->id);
