@@ -180,6 +180,26 @@ TEST_F(JobTemplatesTest, ReferenceJobHeaderCarriesTheJobTexts) {
         << text;
 }
 
+// A saved custom size chosen as the paper prints on its own size, which the paper geometry
+// copies from the size's slot (here set as it would), whatever size the custom-size dialog's
+// boxes were left at.
+TEST_F(JobTemplatesTest, ASavedSizeChosenAsThePaperPrintsTheSizeThePaperGeometryTookFromItsSlot) {
+    for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
+        SCOPED_TRACE(model);
+        DEVMODEW dm = PublicDevmode(DM_PAPERSIZE, 0, 388, 0, 0);  // the fifth saved size
+        Pdev p = Enable(AddReferencePrinter(model), &dm);
+        ASSERT_NE(p.record, nullptr);
+        SettingsContext* ctx = p.record->settings;
+        CfgSetItemValue(ctx, Item::wdmSrcFreeSizeWidth, 6600);  // 5.5 x 8.5 in
+        CfgSetItemValue(ctx, Item::wdmSrcFreeSizeLength, 10200);
+        CfgSetItemValue(ctx, Item::wdmFreeSizeWidth, 5000);  // the size the dialog edited last
+        CfgSetItemValue(ctx, Item::wdmFreeSizeLength, 7000);
+        const std::string text = Expand(ctx, GrExpandJobHeader);
+        for (const char* line : {"@PJL SET PAPER=CUSTOM\n", "@PJL SET CUSTOMWIDTH=1397\n", "@PJL SET CUSTOMLENGTH=2159\n"})
+            EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
+}
+
 TEST_F(JobTemplatesTest, ReferencePageHeaderAndPageEnd) {
     for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
         SCOPED_TRACE(model);

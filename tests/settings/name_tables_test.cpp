@@ -79,7 +79,7 @@ TEST(SymbolSearch, ByKey) {
 }
 
 TEST(NameTableHeaders, PointAtTheCompiledInRows) {
-    EXPECT_EQ(CfgGetValueNameTable()->count, 1721);
+    EXPECT_EQ(CfgGetValueNameTable()->count, 1724);
     EXPECT_EQ(CfgGetValueNameTable()->rows, g_valueNameRows);
     EXPECT_EQ(CfgGetSymbolTable()->count, 2992);
     EXPECT_EQ(CfgGetSymbolTable()->rows, g_symbolRows);
@@ -212,7 +212,7 @@ TEST(SettingNameSearch, NamesTheSettingsTheTableLeavesOut) {
     for (const char* name : {"", "QXD_ColorRevision", "QXD_ColorRevisionTextX", "qxd_colorrevisiontext"})
         EXPECT_EQ(CfgFindSettingName(name), nullptr) << name;
     EXPECT_EQ(CfgFindSettingNameByKey(0), nullptr);
-    EXPECT_EQ(CfgFindSettingNameByKey(1725), nullptr);
+    EXPECT_EQ(CfgFindSettingNameByKey(1728), nullptr);
 }
 
 TEST(NameIndexes, ViewsAreCutAtTheirFirstNul) {

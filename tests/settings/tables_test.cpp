@@ -22,11 +22,12 @@ namespace {
 using namespace table_rows;
 
 TEST(TableCounts, RowCounts) {
-    EXPECT_EQ(g_valueNameRowCount, 1721);
+    EXPECT_EQ(g_valueNameRowCount, 1724);
     EXPECT_EQ(g_symbolRowCount, 2992);
     // The original names, and the value names of four copy-protection lists: seven colours,
-    // seven places, four font styles and the four masking patterns' pictures.
-    EXPECT_EQ(g_resourceNameRowCount, 1267 + 7 + 7 + 4 + 4);
+    // seven places, four font styles and the four masking patterns' pictures; the display unit
+    // noted before the unit dialog, named as the display unit is.
+    EXPECT_EQ(g_resourceNameRowCount, 1267 + 7 + 7 + 4 + 4 + 2);
     EXPECT_EQ(g_itemRowCount, 1989);
     EXPECT_EQ(g_pageEntryCount, 79);
     EXPECT_EQ(g_controlEntryCount, 1397);
@@ -44,14 +45,14 @@ TEST(TableCounts, RowCounts) {
     // user-quality sheet, whose setting the reference models' condition reads, and the six boxes,
     // lists and texts of the stamp dialogs by which the models write the stamp lines (the text
     // stamp's text, place, opaque, page-range and both-sides boxes, the image stamp's file).
-    EXPECT_EQ(named, 527 + 16 + 9 + 1 + 36 + 1 + 6);
+    EXPECT_EQ(named, 527 + 16 + 9 + 1 + 36 + 1 + 6 + 3);
 
     int maps = 0;
     for (int i = 0; i < g_itemRowCount; ++i) maps += g_itemRows[i].valueMap != nullptr;
     // The original tables' maps, the seven that the settings of the cover dialogs' tray and
     // paper-type boxes borrow from the cover tray and the paper type, and the four of the
     // copy-protection lists (colour, place, font style, masking pattern).
-    EXPECT_EQ(maps, 88 + 7 + 4);
+    EXPECT_EQ(maps, 88 + 7 + 4 + 1);
 
     int controls = 0;
     for (int p = 0; p < g_pageEntryCount; ++p) controls += g_pageEntries[p].controlCount;
@@ -71,7 +72,7 @@ TEST(ValueNameRows, KeysAreUniqueAndRunFromOne) {
         EXPECT_EQ(g_valueNameRows[i].zero, 0u);
     }
     EXPECT_EQ(*keys.begin(), 1);
-    EXPECT_EQ(*keys.rbegin(), 1721);
+    EXPECT_EQ(*keys.rbegin(), 1727);
 }
 
 TEST(ValueNameRows, TellingRows) {

@@ -5,6 +5,7 @@
 #include "module_fixture.h"
 
 #include "controls/control_kinds.h"
+#include "model/judge_eval.h"
 #include "model/node_queries.h"
 #include "modules/paper_module.h"
 #include "qsvl/presets.h"
@@ -245,6 +246,25 @@ TEST_F(ColourPaperModuleTest, UnitRoundTripKeepsTheDefaultSizeInMasterUnits) {
     ASSERT_EQ(Stored(Item::zdmDspUnit), 0);
     EXPECT_EQ(Stored(Item::zdmPaperFreeSizeLength), 14031);
     EXPECT_NEAR(Stored(Item::zdmPaperFreeSizeWidth), 8000, 12);
+}
+
+// The unit in force is noted when the margin dialog's Unit button opens the unit dialog (the
+// model's actions of the button), so that the dialog's OK compares the unit chosen with the
+// unit the sheet showed; opening the dialog itself notes nothing.
+TEST_F(ColourPaperModuleTest, TheUnitButtonNotesTheUnitInForceAndTheUnitDialogNotesNothing) {
+    for (LONG unit : {1, 0}) {
+        SCOPED_TRACE(unit);
+        Store(Item::zdmDspUnit, unit);
+        Store(Item::wdmDspUnit, 1 - unit);
+        EXPECT_EQ(MdlApplyActionsByKey(NameKey::QXD_IDC_MARGIN_BUTTON_UNIT, 0, ctx_), Page::QXD_IDD_DIALOG_UNIT);
+        EXPECT_EQ(Stored(Item::wdmDspUnit), unit);
+        EXPECT_EQ(Stored(Item::zdmDspUnit), unit);
+    }
+    Store(Item::zdmDspUnit, 1);
+    Store(Item::wdmDspUnit, 0);
+    UiBindPageTable(ctx_, nullptr);
+    RunDialog(Page::QXD_IDD_DIALOG_UNIT, {[&](HWND d) { PlatClickWindow(GetDlgItem(d, IDCANCEL)); }});
+    EXPECT_EQ(Stored(Item::wdmDspUnit), 0);
 }
 
 // The carried-over inch value is kept inside the width edit's range.

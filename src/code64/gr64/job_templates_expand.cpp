@@ -294,9 +294,9 @@ void WriteSubstitutionLine(const Expansion& x, const ModelNode* node, ULONG_PTR 
     AppendListLine(x.sink, kSubFontLine, items);
 }
 
-// A saved custom size prints on its own size. The job names the custom paper size dialog's
-// boxes for it, whose settings hold the slot that dialog edited last, not the paper chosen:
-// the chosen slot is put into them before one is read.
+// A saved custom size is fed as its slot says. The job names the custom paper size dialog's
+// orientation for it, whose setting holds the slot that dialog edited last, not the paper
+// chosen: the chosen slot is put into the dialog's settings before one is read.
 void ReadSavedSizeOfPaper(SettingsContext* ctx, WORD itemId) {
     if (itemId == Item::wdmFreeSizeWidth || itemId == Item::wdmFreeSizeLength || itemId == Item::wdmFreeSizeOrient)
         StoRestorePaperSlotItems(ctx);

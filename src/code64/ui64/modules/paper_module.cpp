@@ -556,16 +556,6 @@ LONG UiPaperModuleItemHook(SettingsContext* ctx, void* message, void*) {
         }
         return UiFreeSizeInputItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
     case Page::QXD_IDD_DIALOG_UNIT:
-        // The unit in force when the dialog opens is the one its OK compares with: the sheet
-        // may have opened in either unit. Noting it is no change a person made, so it leaves
-        // the setting's change marks as they were.
-        if (m->control == nullptr && m->message == WM_INITDIALOG) {
-            if (ItemDescriptor* d = CfgFindItem(ctx, Item::wdmDspUnit)) {
-                const auto marks = d->stateWord & 0x3u;
-                CfgWriteItemRaw(ctx, d, static_cast<BYTE>(Stored(ctx, Item::zdmDspUnit)));
-                d->stateWord = (d->stateWord & ~0x3u) | marks;
-            }
-        }
         if (m->control == nullptr && m->message == WM_COMMAND && LOWORD(m->wParam) == IDOK) return UiUnitDialogOk(ctx);
         return 0;
     default: return 0;

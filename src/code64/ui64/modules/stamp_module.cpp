@@ -442,35 +442,6 @@ LONG StampButtonState(CfgControlStateEvent* e, SettingsContext* ctx) {
     return 1;
 }
 
-// ---- The margin dialog's two-sided group. ----
-
-// The group's frame, picture, labels and range texts are read with its two length boxes: while
-// the model keeps both boxes grey (no duplex unit, or the margin off), the whole group is grey,
-// not the boxes alone beside black texts.
-constexpr WORD kTwoSidedMarginGroup[] = {
-    Control::QXD_IDC_MARGIN_GROUP_DUPLEX_MARGIN,    Control::QXD_IDC_MARGIN_BMP_DUPLEX,
-    Control::QXD_IDC_MARGIN_STATIC_FACE,            Control::QXD_IDC_MARGIN_STATIC_MARGIN_FACERANGE,
-    Control::QXD_IDC_MARGIN_STATIC_BACK,            Control::QXD_IDC_MARGIN_STATIC_MARGIN_BACKRANGE,
-};
-
-bool TwoSidedBoxGreyed(SettingsContext* ctx, PageEntry* page, WORD box) {
-    ControlEntry* entry = CfgFindControlByCtrlId(ctx, page, box);
-    return entry == nullptr || entry->node == nullptr || UiGetControlEnableState(ctx, page, entry) != 0;
-}
-
-LONG TwoSidedGroupState(CfgControlStateEvent* e, SettingsContext* ctx) {
-    if (e == nullptr || e->control == nullptr || e->page == nullptr || !UiIsPage(e->page, Page::QXD_IDD_DIALOG_MARGIN))
-        return 0;
-    if (std::find(std::begin(kTwoSidedMarginGroup), std::end(kTwoSidedMarginGroup), e->control->controlId) ==
-        std::end(kTwoSidedMarginGroup))
-        return 0;
-    const bool greyed = TwoSidedBoxGreyed(ctx, e->page, Control::QXD_IDC_MARGIN_EDIT_FACE_MM) &&
-                        TwoSidedBoxGreyed(ctx, e->page, Control::QXD_IDC_MARGIN_EDIT_BACK_MM);
-    e->control->stateFlags = (e->control->stateFlags & ~kDisabledMask) | (greyed ? kDisabledCode : 0);
-    e->answered = 1;
-    return 1;
-}
-
 // ---- Ranges of the margin dialog. ----
 
 // The range texts beside the margin dialog's four length boxes: the lengths the model
@@ -610,9 +581,7 @@ LONG UiStampModuleItemHook(SettingsContext* ctx, void* message, void*) {
 LONG UiStampModuleEventHook(SettingsContext* ctx, LONG event, void* param, void*) {
     if (ctx == nullptr || param == nullptr) return 0;
     if (event == kEventControlState) {
-        auto* state = static_cast<CfgControlStateEvent*>(param);
-        if (TwoSidedGroupState(state, ctx) != 0) return 1;
-        return StampButtonState(state, ctx);
+        return StampButtonState(static_cast<CfgControlStateEvent*>(param), ctx);
     }
     if (event == kEventPictureLens) {
         auto* lens = static_cast<UiPictureLensEvent*>(param);
