@@ -156,8 +156,8 @@ run 0 "added" "$QSVL" printer add U --model "$SOURCE/models/QSVLM4020.PPD" --lan
 grep -q '^dmPaperSize=1$' settings.txt || { cat settings.txt; fail "a printer set up under the machine's locale does not open on Letter"; }
 grep -q '^zdmDspUnit=1$' settings.txt || { cat settings.txt; fail "a printer set up under the machine's locale does not show inches"; }
 grep -q '^zdmHFDateForm=1$' settings.txt || { cat settings.txt; fail "a printer set up under the machine's locale does not date in the model's form"; }
-# The locale chooses the paper of the documents and the paper the trays hold: a Letter printer's
-# trays hold Letter until the device sheet says otherwise.
+# The locale chooses the paper of the documents, not what the trays hold: they hold the
+# model's paper until the device sheet says otherwise.
 run 0 "sheet closed with Cancel" "$QSVL" ui U --sheet device --page QXD_IDD_DIALOG_OPTION --png U-options.png --describe
-visible "Letter (8,5 x 11 Zoll)"
+visible "A4 (210 x 297 mm)"
 echo ok

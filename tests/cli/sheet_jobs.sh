@@ -551,20 +551,19 @@ row feed_unit_C          C "-" "$FEEDUNIT; doc; $TRAY \"Tray 3\"; press OK" "MED
 row feed_unit_M          M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; press OK" "MEDIASOURCE=TRAY2"
 row no_feed_unit_C       C "-" "doc; $TRAY \"Tray 3\"; press OK" "refused=Tray+3"
 # The Options page's Defaults puts back what a new printer has: every option the page installed
-# taken out again, the model's memory, and each tray's paper (Letter, the printer's paper where it
-# was set up), paper type, orientation and lock
+# taken out again, the model's memory, and each tray's paper, paper type, orientation and lock
 # (here tray 2's and one more tray's paper, changed first); the job is that of the stored settings.
 OPTIONPAGE="open device; page QXD_IDD_DIALOG_OPTION"
 OPTIONCHOICE="choose QXD_IDC_OPTION_CHOICE_OPTION"
 TRAYCHANGES="choose QXD_IDC_OPTION_CHOICE_TOTALRAM \"64 MB\"; choose QXD_IDC_OPTION_CHOICE_SOURCE \"Tray 2\"; choose QXD_IDC_OPTION_CHOICE_PAPERSIZE 1; choose QXD_IDC_OPTION_CHOICE_PAPERMEDIA 3; check 2175 on; check QXD_IDC_OPTION_CHOICE_TRAYLOCK on"
 OPTIONDEFAULTS="click QXD_IDC_OPTION_BUTTON_DEFAULT; press OK"
 FRESHOPTIONS="data:1Step=hex(3):00000000 data:1StepNum=hex(3):00000000 data:HDD=hex(3):00000000 stored same-job"
-FRESHTRAY2="data:Tray2Paper=hex(3):0100 data:Tray2Media=hex(3):0100 data:Tray2Orient=hex(3):00000000 data:Tray2Lock=hex(3):00000000"
+FRESHTRAY2="data:Tray2Paper=hex(3):0900 data:Tray2Media=hex(3):0100 data:Tray2Orient=hex(3):00000000 data:Tray2Lock=hex(3):00000000"
 row option_defaults_C    C "-" "$OPTIONPAGE; $OPTIONCHOICE 0; $OPTIONCHOICE 1; $OPTIONCHOICE 3; $OPTIONCHOICE 4; $TRAYCHANGES; choose QXD_IDC_OPTION_CHOICE_SOURCE \"Bypass tray\"; choose QXD_IDC_OPTION_CHOICE_PAPERSIZE 1; $OPTIONDEFAULTS" \
-    "data:RAM=hex(3):00010000 data:MailBox2=hex(3):00000000 data:Duplex=hex(3):00000000 data:Tray3Field=hex(3):00000000 data:MultiPaper=hex(3):0100 $FRESHTRAY2 $FRESHOPTIONS"
+    "data:RAM=hex(3):00010000 data:MailBox2=hex(3):00000000 data:Duplex=hex(3):00000000 data:Tray3Field=hex(3):00000000 data:MultiPaper=hex(3):0900 $FRESHTRAY2 $FRESHOPTIONS"
 row option_defaults_finisher_C C "-" "$OPTIONPAGE; $OPTIONCHOICE 2; $OPTIONDEFAULTS" "data:Fin500=hex(3):00000000 stored same-job"
 row option_defaults_M    M "-" "$OPTIONPAGE; $OPTIONCHOICE 0; $OPTIONCHOICE 1; $TRAYCHANGES; choose QXD_IDC_OPTION_CHOICE_SOURCE \"Tray 1\"; choose QXD_IDC_OPTION_CHOICE_PAPERSIZE 1; $OPTIONDEFAULTS" \
-    "data:RAM=hex(3):80000000 data:Tray1Paper=hex(3):0100 data:Tray2Field=hex(3):00000000 $FRESHTRAY2 $FRESHOPTIONS"
+    "data:RAM=hex(3):80000000 data:Tray1Paper=hex(3):0900 data:Tray2Field=hex(3):00000000 $FRESHTRAY2 $FRESHOPTIONS"
 # The mailbox and the finisher cannot be installed together: ticking one while the other is
 # installed takes the other out, as the options' rule says, without a question.
 row mailbox_over_finisher_C C "-" "$OPTIONPAGE; $OPTIONCHOICE 2; $OPTIONCHOICE 1; press OK" \
@@ -823,13 +822,10 @@ row auto_tray_M          M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS $A5; press OK; doc
 row auto_tray_locked_C   C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; check QXD_IDC_OPTION_CHOICE_TRAYLOCK on; press OK; doc; $PAPER $A5; press OK" \
     "PAPER=A5 MEDIASOURCE=AUTO"
 row auto_tray_shared_C   C "-" "doc; $PAPER \"A4 (210 x 297 mm)\"; press OK" "PAPER=A4 MEDIASOURCE=AUTO"
-# (The trays of a printer set up in a Letter country hold Letter until the device sheet says
-# otherwise: the tray chosen holds the document's Letter, not the A5 of the cancelled device
-# sheet, and nothing is asked.)
+# (The trays hold the model's A4 until the device sheet says otherwise, on a Letter printer too:
+# the tray chosen brings its A4, not the A5 of the cancelled device sheet.)
 row tray_paper_cancelled_C C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A5; press Cancel; doc; $TRAY \"Tray 2\"; press OK" \
-    "PAPER=LETTER MEDIASOURCE=TRAY2 setting:dmPaperSize=1"
-row tray_letter_desktop_C C "-" "doc; $TRAY \"Tray 1\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 data:Tray1Paper=hex(3):0100 data:Tray2Paper=hex(3):0100"
-row tray_letter_desktop_M M "-" "doc; $TRAY \"Tray 1\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 data:Tray1Paper=hex(3):0100 data:MultiPaper=hex(3):0100"
+    "PAPER=A4 MEDIASOURCE=TRAY2"
 # A new text stamp made in its dialog is added to the list, chosen and printed with its fields.
 NEWSTAMP="$STAMP; click QXD_IDC_EDIT_BUTTON_CHARSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_NAME \"Mine\"; type QXD_IDC_STAMP_CHAR_EDIT_CHAR \"PRIVATE\""
 row new_stamp_M          M "-" "doc; $NEWSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_ANGLE \"15\"; press OK; press OK" \
@@ -1141,10 +1137,15 @@ row slip_sheet_blank_M   M "-" "doc; $SLIPS; press OK; press OK" "SLIPSHEET=ON S
 # asked. A tray whose paper (on the device sheet) is not the paper chosen asks whether to print
 # on the tray's paper (OK) or to keep the paper and the tray chosen before (Cancel).
 TRAYASKS="message=The+tray+chosen+holds+other+paper"
-# The tray of the rows below that start on the device sheet holds Letter, as the trays of a
-# printer set up in a Letter country do.
+# The tray of the rows below that start on the device sheet holds Letter, as a person of a
+# Letter country sets it there (the trays hold the model's A4 until then).
 row tray_other_paper_C   C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $PAPER $A3; $TRAY \"Tray 2\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY2 $TRAYASKS"
 row tray_other_paper_kept_C C "-" "doc; $PAPER $A3; answer Cancel; $TRAY \"Tray 2\"; press OK" "PAPER=A3 MEDIASOURCE=AUTO $TRAYASKS"
+# A new printer's trays hold the model's A4, also where paper is measured in inches: a tray
+# chosen for the Letter document asks; OK prints the tray's A4, Cancel keeps Letter and the tray
+# chosen before.
+row tray_letter_desktop_C C "-" "doc; answer Cancel; $TRAY \"Tray 1\"; press OK" "PAPER=LETTER MEDIASOURCE=AUTO $TRAYASKS data:Tray1Paper=hex(3):0900 data:Tray2Paper=hex(3):0900"
+row tray_letter_desktop_M M "-" "doc; $TRAY \"Tray 1\"; press OK" "PAPER=A4 MEDIASOURCE=TRAY1 $TRAYASKS data:Tray1Paper=hex(3):0900 data:MultiPaper=hex(3):0900"
 row tray_other_paper_M   M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS \"Letter (8.5 x 11 in)\"; press OK; doc; $PAPER $A5; $TRAY \"Tray 1\"; press OK" "PAPER=LETTER MEDIASOURCE=TRAY1 $TRAYASKS"
 row tray_other_paper_kept_M M "-" "doc; $PAPER $A5; answer Cancel; $TRAY \"Tray 1\"; press OK" "PAPER=A5 MEDIASOURCE=AUTO $TRAYASKS"
 # The same question whichever comes first: a paper or an output size the tray chosen does not
@@ -1170,21 +1171,21 @@ TRAYMEDIA="choose QXD_IDC_OPTION_CHOICE_PAPERMEDIA"
 A4='"A4 (210 x 297 mm)"'
 MEDIAASKS="message=The+tray+chosen+holds+another+paper+type"
 BOTHASK="message=The+tray+chosen+holds+another+paper+size+and+another+paper+type"
-row tray_media_C         C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Recycled paper\"; press OK; doc; $TRAY \"Tray 2\"; press OK" \
-    "PAPER=LETTER MEDIASOURCE=TRAY2 MEDIATYPE=RECYCLED $MEDIAASKS"
-row tray_media_M         M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $TRAY \"Tray 1\"; press OK" \
-    "PAPER=LETTER MEDIASOURCE=TRAY1 MEDIATYPE=LETTERHEAD $MEDIAASKS"
-row tray_media_kept_C    C "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Colour paper\"; press OK; doc; answer Cancel; $TRAY \"Tray 1\"; press OK" \
-    "PAPER=LETTER MEDIASOURCE=AUTO MEDIATYPE=PLAIN $MEDIAASKS"
-row tray_paper_media_C   C "-" "$TRAYPAPER \"Tray 2\"; $HOLDS $A4; $TRAYMEDIA \"Letterhead\"; press OK; doc; $TRAY \"Tray 2\"; press OK" \
+row tray_media_C         C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Recycled paper\"; press OK; doc; $PAPER $A4; $TRAY \"Tray 2\"; press OK" \
+    "PAPER=A4 MEDIASOURCE=TRAY2 MEDIATYPE=RECYCLED $MEDIAASKS"
+row tray_media_M         M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $PAPER $A4; $TRAY \"Tray 1\"; press OK" \
+    "PAPER=A4 MEDIASOURCE=TRAY1 MEDIATYPE=LETTERHEAD $MEDIAASKS"
+row tray_media_kept_C    C "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Colour paper\"; press OK; doc; $PAPER $A4; answer Cancel; $TRAY \"Tray 1\"; press OK" \
+    "PAPER=A4 MEDIASOURCE=AUTO MEDIATYPE=PLAIN $MEDIAASKS"
+row tray_paper_media_C   C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $TRAY \"Tray 2\"; press OK" \
     "PAPER=A4 MEDIASOURCE=TRAY2 MEDIATYPE=LETTERHEAD $BOTHASK"
-row tray_paper_media_kept_M M "-" "$TRAYPAPER \"Tray 1\"; $HOLDS $A4; $TRAYMEDIA \"Bond paper\"; press OK; doc; answer Cancel; $TRAY \"Tray 1\"; press OK" \
+row tray_paper_media_kept_M M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Bond paper\"; press OK; doc; answer Cancel; $TRAY \"Tray 1\"; press OK" \
     "PAPER=LETTER MEDIASOURCE=AUTO MEDIATYPE=PLAIN $BOTHASK"
-row media_other_than_tray_M M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $TRAY \"Tray 1\"; $MEDIA \"Recycled paper\"; press OK" \
+row media_other_than_tray_M M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $PAPER $A4; $TRAY \"Tray 1\"; $MEDIA \"Recycled paper\"; press OK" \
     "MEDIASOURCE=AUTO MEDIATYPE=RECYCLED $MEDIAASKS message=print+on+the+paper+type+chosen"
-row media_other_than_tray_C C "-" "doc; $TRAY \"Tray 2\"; $MEDIA \"Recycled paper\"; press OK" \
+row media_other_than_tray_C C "-" "doc; $PAPER $A4; $TRAY \"Tray 2\"; answer OK; $MEDIA \"Recycled paper\"; press OK" \
     "MEDIASOURCE=AUTO MEDIATYPE=RECYCLED $MEDIAASKS message=print+on+the+paper+type+chosen"
-row media_other_than_tray_kept_C C "-" "doc; $TRAY \"Tray 1\"; answer Cancel; $MEDIA \"Recycled paper\"; press OK" \
+row media_other_than_tray_kept_C C "-" "doc; $PAPER $A4; $TRAY \"Tray 1\"; answer Cancel; $MEDIA \"Recycled paper\"; press OK" \
     "MEDIASOURCE=TRAY1 MEDIATYPE=PLAIN $MEDIAASKS"
 # The covers' paper type asks the same of the covers' tray: chosen while that tray is a cassette
 # holding another type, OK prints the covers on the type chosen from a cassette that holds it,
@@ -1326,9 +1327,9 @@ row tray2_auto_a5_M      M "-" "$FEEDUNIT; doc; $TRAY \"Tray 2\"; $TRAY \"Auto t
     "PAPER=A5 MEDIASOURCE=AUTO"
 TRAYBRINGS="message=The+tray+chosen+holds+other+paper"
 row tray_brings_output_C C "-" "doc; $PAPER \"Legal (8.5 x 14 in)\"; $OUTSIZE $A5; answer OK; $TRAY \"Tray 1\"; press OK" \
-    "OUTPAPER=LETTER PAPER=LEGAL MEDIASOURCE=TRAY1 $TRAYBRINGS"
+    "OUTPAPER=A4 PAPER=LEGAL MEDIASOURCE=TRAY1 $TRAYBRINGS"
 row tray_brings_output_M M "-" "doc; page QXD_IDD_BASIC; choose QXD_IDC_PRESET_CHOICE_PAPERSIZE \"Legal (8.5 x 14 in)\"; choose QXD_IDC_BASIC_CHOICE_PRINTSIZE $A5; answer OK; choose QXD_IDC_PRESET_CHOICE_SOURCETRAY \"Tray 1\"; press OK" \
-    "OUTPAPER=LETTER PAPER=LEGAL MEDIASOURCE=TRAY1 $TRAYBRINGS"
+    "OUTPAPER=A4 PAPER=LEGAL MEDIASOURCE=TRAY1 $TRAYBRINGS"
 # A box that a choice greys while it is ticked goes off, and the message of that choice says so
 # and why. Punching takes A4,
 # Letter and A3 sheets: A5 paper, or an A5 output size, turns it off. Transparencies turn

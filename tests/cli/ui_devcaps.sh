@@ -21,11 +21,10 @@ run 0 '^  "Tray 1"$' "$QSVL" devcaps Copier binnames
 run 0 "^  1200 x 1200$" "$QSVL" devcaps Copier enumresolutions
 run 0 "^  16$" "$QSVL" devcaps Mono nup
 # The papers ready in the trays: the trays every machine has count from the set-up on, before
-# the device sheet was ever opened, and hold the printer's own paper (Letter, set up where paper
-# is measured in inches); an untouched device sheet accepted changes no tray's mark.
+# the device sheet was ever opened; an untouched device sheet accepted changes no tray's mark.
 for printer in Copier Mono; do
     run 0 '^DC_MEDIAREADY: 1$' "$QSVL" devcaps "$printer" DC_MEDIAREADY
-    grep -q '^  "Letter (8.5 x 11 in)"$' out.txt || { cat out.txt; fail "$printer: Letter not ready in its trays"; }
+    grep -q '^  "A4 (210 x 297 mm)"$' out.txt || { cat out.txt; fail "$printer: A4 not ready in its trays"; }
     grep 'Field"=' "root/spool/printers/$printer/data.txt" > fields-before.txt
     printf 'open device\npress OK\n' > untouched.txt
     run 0 "settings accepted" "$QSVL" ui "$printer" --script untouched.txt

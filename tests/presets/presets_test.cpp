@@ -10,6 +10,10 @@
 #include "store/default_section.h"
 #include "store/folders.h"
 #include "store/stamps.h"
+#include "root_files.h"
+#include "test_contexts.h"
+#include "test_paths.h"
+#include "test_printers.h"
 
 namespace {
 
@@ -466,6 +470,41 @@ TEST_F(PresetListTest, DefaultSectionRoundTrip) {
     ASSERT_EQ(CfgReadDefaultSection(ctx), 1);
     EXPECT_EQ(Value(Item::dmCopies), 6u);
     EXPECT_EQ(std::u16string(CfgGetPrinterName(ctx)), u"Office A") << "the printer name comes back";
+}
+
+}  // namespace
+
+namespace {
+
+// A quality set of a printer with a full model: a number the model does not offer (a
+// dithering the list does not hold) is applied as the file holds it.
+class ModelQualityLoadTest : public PrinterContextsTest {
+protected:
+    void SetUp() override {
+        PrinterContextsTest::SetUp();
+        TestPrinter p;
+        p.name = u"Color A";
+        p.driverName = u"QSVL C4525";
+        p.dataFile = u"QSVLC4525.PPD";
+        printer = KeepNewPrinter(InstallPrinterWithModel(p, ReferenceModelText("QSVLC4525.PPD")));
+        ASSERT_NE(printer, nullptr);
+        ctx = Keep(CreateModelContext(printer, 0));
+        ASSERT_NE(ctx, nullptr);
+        CreateDirectoryW(u"C:\\_qsvl", nullptr);
+    }
+    HANDLE printer = nullptr;
+    SettingsContext* ctx = nullptr;
+};
+
+TEST_F(ModelQualityLoadTest, ANumberTheModelDoesNotOfferIsAppliedAsTheQualitySetHoldsIt) {
+    const LPCWSTR file = u"C:\\_qsvl\\set.vst";
+    const std::u16string ini = CfgGetIniPath(ctx);
+    ASSERT_TRUE(StoSaveSettingsFile(printer, file, SF_QUALITY, ctx));
+    ASSERT_TRUE(WritePrivateProfileStringW(CfgGetPrinterName(ctx), u"zdmDitherType", u"99", file));
+    ASSERT_TRUE(WritePrivateProfileStringW(CfgGetPrinterName(ctx), u"QualityList0", file, ini.c_str()));
+    EXPECT_TRUE(StoLoadQualityEntry(ctx, 0));
+    EXPECT_EQ(CfgGetLastError(ctx), 0);
+    EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmDitherType), 99u);
 }
 
 }  // namespace

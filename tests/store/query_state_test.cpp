@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "model/validity.h"
 #include "settings/change_flags.h"
 #include "settings/item_access.h"
 #include "settings/status_bytes.h"
@@ -218,13 +219,12 @@ TEST_F(QueryStateTest, AnImportTakesOnlyStateSettingsFromTheSharedFile) {
     EXPECT_EQ(std::u16string(code), u"");
 }
 
-// The state INI lies in the folder every user writes. On a printer whose model allows no
-// large-capacity tray (its option ranges over 0 only), a tray planted in the state INI is
-// put to the model's rule and refused: the option keeps what the context held, while an
-// option the model leaves open beside it is taken.
+// The state INI is imported as it holds its values, also an option this model does not
+// allow (its large-capacity tray ranges over 0 only): the model's own check puts that one
+// right when the settings are validated, and leaves the option it allows as taken.
 class StateValidityTest : public ModelContextTest {};
 
-TEST_F(StateValidityTest, AnOptionValueTheModelRefusesIsNotTakenFromTheStateIni) {
+TEST_F(StateValidityTest, TheStateIniIsTakenAsItHoldsAndTheModelsCheckPutsARefusedOptionRight) {
     SettingsContext* ctx = ContextFor("*OpenUI *QXD_OptionLCT1: Numeric\n*NumericValue: \"0 0 0 0\"\n*CloseUI\n");
     ASSERT_NE(ctx, nullptr);
     WCHAR path[MAX_PATH] = {};
@@ -235,18 +235,18 @@ TEST_F(StateValidityTest, AnOptionValueTheModelRefusesIsNotTakenFromTheStateIni)
     const std::u16string section = CfgGetPrinterName(ctx);
     struct Case {
         const char16_t* lct, *duplex;
-        ULONG_PTR lctAfter, duplexAfter;
-    } cases[] = {
-        {u"1", u"1", 0, 1},  // the planted tray is refused, the duplex unit taken
-        {u"0", u"0", 0, 0},
-        {u"1", u"0", 0, 0},
-    };
+        ULONG_PTR lct1, duplex1;
+    } cases[] = {{u"1", u"1", 1, 1}, {u"0", u"0", 0, 0}, {u"1", u"0", 1, 0}};
     for (const Case& c : cases) {
         ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"zdmSourceOptionTypeLCT1", c.lct, path));
         ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"zdmSourceOptionTypeDuplex", c.duplex, path));
         StoLoadPrinterStateIni(ctx);
-        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmSourceOptionTypeLCT1), c.lctAfter);
-        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmSourceOptionTypeDuplex), c.duplexAfter);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmSourceOptionTypeLCT1), c.lct1) << U8(c.lct);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmSourceOptionTypeDuplex), c.duplex1) << U8(c.duplex);
+        for (WORD id : {Item::zdmSourceOptionTypeLCT1, Item::zdmSourceOptionTypeDuplex})
+            CfgValidateItemValue(id, static_cast<LONG>(CfgGetItemValue(ctx, id)), ctx);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmSourceOptionTypeLCT1), 0u);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmSourceOptionTypeDuplex), c.duplex1);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/validity.h"
 #include "qsvl/model_record.h"
 #include "settings/change_flags.h"
 #include "settings/item_access.h"
@@ -527,6 +528,26 @@ TEST_F(SettingsFileLoadTest, APlainStoreUsesTheDriverSectionAndAPlainLoadReadsIt
     EXPECT_EQ(Raw(Item::wdmSpecial1), 77u);  // kept from before the load
     EXPECT_EQ(Raw(Item::zdmPresetNo) & 0xFF, 255u);
     EXPECT_EQ(U8(CfgGetPrinterName(ctx)), "Color A");  // the cached name is put back
+}
+
+// A transfer takes each number as the file holds it, also one this model does not offer
+// (400 dpi on a printer of 600 and 1200): the model's own check puts it right when the
+// settings are validated.
+TEST_F(SettingsFileLoadTest, ATransferReadsANumberTheModelDoesNotOfferAsTheFileHoldsIt) {
+    Set(Item::dmCopies, 3);
+    ASSERT_TRUE(StoTransferFileItems(printer, kFile, SF_WRITE, ctx));
+    std::string text = File();
+    const size_t at = text.find("\r\ndmPrintQuality=");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find("\r\n", at + 2) - at, "\r\ndmPrintQuality=400");
+    WriteAll(kFile, text);
+    Set(Item::dmCopies, 1);
+    StoTransferFileItems(printer, kFile, SF_READ, ctx);
+    EXPECT_EQ(CfgGetLastError(ctx), 0);
+    EXPECT_EQ(Value(Item::dmCopies), 3u);
+    EXPECT_EQ(Value(Item::dmPrintQuality), 400u);
+    CfgValidateItemValue(Item::dmPrintQuality, 400, ctx);
+    EXPECT_EQ(Value(Item::dmPrintQuality), 600u);
 }
 
 TEST_F(SettingsFileLoadTest, ALanguageStoreWritesUnderTheLanguageCode) {

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "model/public_fields.h"
-#include "model/validity.h"
 #include "settings/cfg_alloc.h"
 #include "settings/change_flags.h"
 #include "settings/code_tables.h"
@@ -349,21 +348,6 @@ LONG StoCachePresetSlot(SettingsContext* ctx, LPCWSTR listKey, LONG mode) {
     }
 }
 
-void StoCheckLoadedClass(SettingsContext* ctx, int classShift) {
-    if (ctx == nullptr || ctx->itemTable == nullptr || ctx->itemTable->rows == nullptr) return;
-    const DWORD mark = 3u << classShift;
-    for (SHORT i = 0; i < ctx->itemTable->count; ++i) {
-        ItemDescriptor& d = ctx->itemTable->rows[i];
-        if ((d.stateWord & mark) == 0 || (d.stateWord & 3u) != 1) continue;
-        const DWORD kind = ItemKind(d.typeWord);
-        const bool number = (kind >= 1 && kind <= 6) || (kind >= 16 && kind <= 47);
-        if (!number) continue;
-        // The validity checks take the stored value, as the device mode holds it.
-        const LONG value = static_cast<LONG>(CfgReadItemRaw(ctx, &d));
-        if (CfgIsValueAllowedBasic(d.id, value, ctx) == kValidityRejected) CfgSetItemDefault(ctx, &d);
-    }
-}
-
 void StoRepairPresetStamp(SettingsContext* ctx) {
     if (ctx == nullptr || ctx->work == nullptr) return;
     const LONG stamp = static_cast<LONG>(CfgGetItemDecoded(ctx, Item::zdmWmID));
@@ -391,8 +375,6 @@ BOOL StoLoadPresetByKey(SettingsContext* ctx, LPCWSTR listKey) {
     CfgSetLastError(ctx, 0);
     if (path[0] == 0) ReadKey(ctx, u"PresetList0", path, kListPathChars);
     const BOOL loaded = StoLoadListedFile(ctx, path, SF_PRESET | SF_CALLER_MARK);
-    // The file may come from the shared folder, written by another user.
-    if (loaded) StoCheckLoadedClass(ctx, 2);
 
     StoRepairPresetStamp(ctx);
     StoCachePresetSlot(ctx, listKey, 2);
@@ -421,7 +403,6 @@ BOOL StoLoadQualityFile(SettingsContext* ctx, LPCWSTR listKey) {
     // A file of another version is rebuilt from the driver's copy by the load itself.
     BOOL loaded = StoLoadListedFile(ctx, path, SF_QUALITY);
     if (!loaded && CfgGetLastError(ctx) == kSfErrorHeader) loaded = StoLoadListedFile(ctx, path, SF_QUALITY);
-    if (loaded) StoCheckLoadedClass(ctx, 4);
     StoLoadQualityName(ctx, listKey);
     return loaded;
 }
@@ -456,7 +437,6 @@ BOOL StoLoadSharedQualityFile(SettingsContext* ctx, LPCWSTR listKey) {
     WCHAR shared[kListPathChars] = {};
     StoMakeListCopyPath(shared, path, kListPathChars, u"vsq", ctx);
     const BOOL loaded = StoLoadListedFile(ctx, shared, SF_QUALITY | SF_LANGSECTION);
-    if (loaded) StoCheckLoadedClass(ctx, 4);
     StoLoadQualityName(ctx, listKey);
     return loaded;
 }

@@ -30,11 +30,6 @@ BOOL StoSaveQualityEntry(SettingsContext* ctx, LONG n);
 BOOL StoLoadSharedQualityFile(SettingsContext* ctx, LPCWSTR listKey);
 BOOL StoLoadSharedQualityEntry(SettingsContext* ctx, LONG n);
 
-// Puts every number setting of the marked class that a file load read through the
-// device mode's validity rules: a value the model refuses becomes the setting's default.
-// classShift picks the state-word pair (2 preset, 4 quality, 6 stamp).
-void StoCheckLoadedClass(SettingsContext* ctx, int classShift);
-
 // Loads a listed settings file with the flags. The transfer answers 0 whenever one item of
 // the class is missing from the file, so "loaded" here means: the file was there and the
 // load left no error (header accepted, file readable).

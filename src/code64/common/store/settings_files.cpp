@@ -217,24 +217,6 @@ bool LeftOutByWriter(SettingsContext* ctx, ItemDescriptor* d, DWORD flags) {
            PassedOverAfterEvent(ctx, d, writeFlags);
 }
 
-// The settings of a stamp, also before a stamp transfer joined 1022-1032 to them.
-bool IsStampSetting(const ItemDescriptor* d) {
-    return InStampClass(d) || InRange(d->id, Item::wdmWmLinePitch, Item::wdmWmSecretPattern) ||
-           d->id == Item::wdmWMPrinterStamp2PlanePrint || d->id == Item::wdmWMFuncSelectOrder;
-}
-
-// Items of one walk that were read, to be checked against the model once all are in. A
-// stamp's settings are taken as they are: the stamps are shared by every printer of the
-// machine, and a value one model does not offer (a colour on the monochrome printer) would
-// otherwise be put to that model's default and stored back over the stamp the others read.
-void ValidateRead(SettingsContext* ctx, const std::vector<ItemDescriptor*>& read) {
-    for (ItemDescriptor* d : read) {
-        if (IsTextKind(ItemKind(d->typeWord)) || CfgGetItemAddress(ctx, d) == nullptr) continue;
-        if (IsStampSetting(d)) continue;
-        CfgValidateItemValue(d->id, static_cast<LONG>(CfgReadItemRaw(ctx, d)), ctx);
-    }
-}
-
 // The walk of one id range of the printer-data settings (export text, default section).
 // With a buffer the keys are appended to it; without one they go through the profile
 // functions, as every read does: a file that is not there is read as empty, not made.
@@ -428,7 +410,6 @@ BOOL StoTransferFileItems(HANDLE printer, LPCWSTR path, DWORD flags, SettingsCon
                                           : static_cast<SHORT>(std::min<int>(ctx->itemTable->count, kPlainWalkRows));
     BOOL result = TRUE;
     DWORD resume = 0;
-    std::vector<ItemDescriptor*> read;
     for (SHORT row = 0; row < rows; ++row) {
         ItemDescriptor* d = &ctx->itemTable->rows[row];
         if (InRange(d->id, Item::zdmIniFileName, 914)) continue;
@@ -464,7 +445,6 @@ BOOL StoTransferFileItems(HANDLE printer, LPCWSTR path, DWORD flags, SettingsCon
             }
             d->stateWord = (d->stateWord & ~3u) | 1u;
             if (ctx->work) ctx->work->dirty = 1;
-            read.push_back(d);
             if (flags == SF_READ && d->id == Item::zdmPresetNo) CfgWriteItemRaw(ctx, d, kPresetNone);
         } else if (writing) {
             if (StoIsSecretItem(d->id)) continue;
@@ -477,7 +457,6 @@ BOOL StoTransferFileItems(HANDLE printer, LPCWSTR path, DWORD flags, SettingsCon
         }
     }
 
-    if (reading) ValidateRead(ctx, read);
     if (flags == SF_WRITE) StoWriteAllSettingsText(ctx);
     if (writing) {
         if (buffer.refused) {

@@ -195,8 +195,6 @@ BOOL UiLoadPresetByKey(SettingsContext* ctx, LPCWSTR key) {
         const std::u16string first = ReadKey(ctx, fallback, kListPathChars);
         if (!first.empty()) UiLoadSettingsFile(ctx->printer, first.c_str(), kPresetFileFlags, ctx);
     }
-    // The file may come from the shared folder, written by another user.
-    if (CfgGetLastError(ctx) == 0) StoCheckLoadedClass(ctx, 2);
 
     LoadNameAndComment(ctx, key);
     StoRepairPresetStamp(ctx);

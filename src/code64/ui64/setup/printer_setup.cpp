@@ -37,20 +37,6 @@
 
 namespace {
 
-// The trays of a printer set up where paper is measured in inches hold the printer's Letter,
-// as its documents do, not the A4 the model names: a tray left as the model gives it would
-// otherwise ask, whenever it is chosen, to print a Letter document on A4.
-void GiveTraysCountryPaper(SettingsContext* ctx) {
-    constexpr ULONG_PTR kA4 = 9, kLetter = 1;
-    if (ctx->work == nullptr || ctx->work->userIniPaper != kLetter) return;
-    const WORD trays[] = {Item::zdmTray1Paper, Item::zdmTray2Paper, Item::zdmTray3Paper, Item::zdmTray4Paper,
-                          Item::zdmTray26PaperLCT1, Item::zdmTray29PaperMulti};
-    for (WORD id : trays) {
-        ItemDescriptor* d = CfgFindItem(ctx, id);
-        if (d != nullptr && CfgGetItemValue(ctx, id) == kA4) CfgWriteItemRaw(ctx, d, kLetter);
-    }
-}
-
 // Job-control masks of the set-up: the items written at every set-up, the identity items a
 // new connection empties, and the items whose settings the device mode must not keep.
 constexpr DWORD kJcSetupItems = 0x700;
@@ -202,7 +188,6 @@ BOOL UiRunSetup(HANDLE printer, BYTE* devmodeOut, DWORD passedType) {
     CfgSetItemValue(ctx, Item::zdmOSKind, nt5 ? 2 : 1);
     if (type != 2) UiWriteHelpFileName(ctx);
     UiLoadUserIniDefaults(section, ctx);
-    GiveTraysCountryPaper(ctx);
     UiMergeInstallDefaultsIni(printer, 0, 0, ctx);
     if (type != 2) {
         UiWritePrinterNameMarker(printer);
