@@ -12,6 +12,7 @@
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
 #include "settings/change_flags.h"
+#include "sheet/control_values.h"
 #include "setup/preset_lists.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_refresh.h"
@@ -208,6 +209,47 @@ TEST_F(PresetsModuleTest, RefreshKeepsOnlyNumbers) {
     for (const UiSavedValue* v = kept; !(v->row == 0 && v->value == 0); ++v) {
         const DWORD kind = ItemKind(ctx_->itemTable->rows[v->row].typeWord);
         EXPECT_TRUE((kind >= 1 && kind <= 6) || (kind >= 16 && kind <= 47)) << "row " << v->row;
+    }
+}
+
+// Refresh reads the list again and makes a preset current in the dialog: the later of two
+// presets of one name (with the clash message), else the first; its settings replace the
+// ones the person had changed, and its name goes to the name box.
+TEST_F(PresetsModuleTest, RefreshSelectsAndLoadsThePresetItFinds) {
+    struct Case {
+        const char* what;
+        std::vector<std::u16string> names;
+        int open;  // the slot selected when the dialog opened
+        int row;   // the slot selected and loaded after Refresh
+        bool clash;
+    } cases[] = {
+        {"no repeated name: the first preset", {u"Standard", u"Draft", u"Booklet"}, 2, 0, false},
+        {"a repeated name: its later slot", {u"Standard", u"Draft", u"Draft"}, 1, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlatResetWindowSystem();
+        SetValue(Item::zdmFuncSelectDuplex, 0);
+        MakeList(c.names);
+        HWND dialog = OpenMaintenance(c.open);
+        ControlEntry* entry = ControlOf(Page::QXD_IDD_MAINTENANCE, Control::QXD_IDC_MAINTENANCE_ICONLIST);
+        ASSERT_NE(entry, nullptr);
+        SetValue(Item::zdmFuncSelectDuplex, 1);
+        SetValue(Item::zdmPresetNo, kUiPresetValueBase - 1);
+        PlatClearShownMessageBoxes();
+        Press(dialog, Control::QXD_IDC_MAINTENANCE_BUTTON_REFRESH);
+        PlatPumpMessages();
+        HWND list = Child(dialog, Control::QXD_IDC_MAINTENANCE_ICONLIST);
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), c.row);
+        EXPECT_EQ(UiGetControlValue(ctx_, entry), kUiPresetValueBase + c.row);
+        EXPECT_EQ(Value(Item::zdmFuncSelectDuplex), 0);
+        WCHAR name[64] = {};
+        CfgGetItemString(ctx_, CfgFindItem(ctx_, Item::wdmPresetName), name);
+        EXPECT_EQ(std::u16string(name), c.names[static_cast<size_t>(c.row)]);
+        const std::vector<std::u16string> shown = ShownTexts();
+        EXPECT_EQ(shown.size(), c.clash ? 1u : 0u);
+        if (c.clash && !shown.empty()) EXPECT_NE(shown[0].find(String(10052)), std::u16string::npos);
+        DestroyWindow(dialog);
     }
 }
 
