@@ -1428,10 +1428,10 @@ row envelope_no_auto_tray_C C "-" "doc; $PAPER \"Envelope C5 (162 x 229 mm)\"; $
     "refused=has+no+item+\"Auto+tray+select\" $BYPASSONLY"
 row envelope_no_auto_tray_M M "-" "doc; $PAPER \"Envelope C5 (162 x 229 mm)\"; $TRAY \"Auto tray select\"" \
     "refused=has+no+item+\"Auto+tray+select\" $BYPASSONLY"
-# A preset is saved under a name: an empty one is refused with a word, and the dialog stays for
-# the name.
-row preset_unnamed_M     M "-" "doc; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \" \"; press OK; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Mine\"; press OK; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; choose QXD_IDC_MAINTENANCE_ICONLIST 1; show QXD_IDC_MAINTENANCE_EDIT_PRESETNAME; press Close; press OK" \
-    "message=Enter+a+name+for+the+preset. shown:QXD_IDC_MAINTENANCE_EDIT_PRESETNAME=Mine"
+# A preset saved from the save dialog with a blank name is a new preset all the same: the dialog
+# closes without a word and the list holds the new entry after the standard one.
+row preset_unnamed_M     M "-" "doc; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \" \"; press OK; press Cancel; doc; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; show QXD_IDC_MAINTENANCE_ICONLIST; press Close; press OK" \
+    "no-message=Enter+a+name+for+the+preset. said:QXD_IDC_MAINTENANCE_ICONLIST+(2139):+ListBox,+visible,+enabled,+2+items"
 # A preset picked again gives back all it was saved with: the reversed page order and the toner
 # save with its level, and its summary says so.
 row preset_order_toner_M M "-" "doc; $ORDERREVERSED; $TONER; choose QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE \"Light\"; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Reversed\"; press OK; press Cancel; doc; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; click QXD_IDC_PRESET_BUTTON_MAINTENANCE; choose QXD_IDC_MAINTENANCE_ICONLIST 1; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \

@@ -412,6 +412,9 @@ TEST_F(PresetsModuleTest, SavePresetDialogChecksTheName) {
         {"slot 0 is never saved over", 3, 119, u"P0", {}, 10024, IDCANCEL, 119},
         {"a listed name from no preset, kept", 3, 118, u"P2", {IDYES}, 10032, IDOK, 121},
         {"a listed name from no preset, refused", 3, 118, u"P2", {IDNO}, 10032, IDCANCEL, 118},
+        // No name is no other preset's name: a new entry, or the current preset under no name.
+        {"no name for a new preset", 3, 118, u"", {}, 0, IDOK, 118},
+        {"no name for the current preset", 3, 120, u"", {}, 0, IDOK, 120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

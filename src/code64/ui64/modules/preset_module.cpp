@@ -558,8 +558,6 @@ LONG SavePresetOk(SettingsContext* ctx, HWND dialog) {
         FocusItem(dialog, Control::QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME);
         return 1;
     };
-    // A preset is listed and picked by its name: one without a name is not saved.
-    if (name[0] == 0) return refuse(kUiMsgPresetNameEmpty);
     if (number >= kUiPresetValueBase) {
         if (slot < 0) slot = current;
         else if (slot != current) return refuse(kMsgNameElsewhere);
