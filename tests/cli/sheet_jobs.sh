@@ -431,8 +431,11 @@ row preset_manage_keeps_M M "-" "doc; $DUPLEX; click QXD_IDC_EDIT_BUTTON_MAINTEN
 row preset_refresh_M     M "-" "doc; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; click QXD_IDC_MAINTENANCE_BUTTON_REFRESH; press Close; press OK" \
     "same-job stored"
 REFRESH="click QXD_IDC_MAINTENANCE_BUTTON_REFRESH; show QXD_IDC_MAINTENANCE_STATUS; press Close"
-row preset_refresh_keeps_M M "-" "doc; $DUPLEX; click QXD_IDC_EDIT_BUTTON_MAINTENANCE; $REFRESH; show QXD_IDC_EDIT_CHOICE_PRESETNAME; press OK" \
-    "DUPLEX=ON said:Two-sided+printing:+Left+edge said:QXD_IDC_EDIT_CHOICE_PRESETNAME+(2078):+ComboBox,+visible,+enabled,+1+items,+nothing+selected"
+# Refresh makes the preset it selects current (the standard one when no two share a name): the
+# changes made before it give way to that preset's settings, and the summary, the sheet's preset
+# box and the job all say so.
+row preset_refresh_loads_M M "-" "doc; $DUPLEX; click QXD_IDC_EDIT_BUTTON_MAINTENANCE; $REFRESH; show QXD_IDC_EDIT_CHOICE_PRESETNAME; press OK" \
+    "DUPLEX=OFF said:Two-sided+printing:+Off said:QXD_IDC_EDIT_CHOICE_PRESETNAME+(2078):+ComboBox,+visible,+enabled,+1+items,+selected+0"
 # A preset saved with the stamp on, chosen in a sheet that had no stamp, brings its stamp: the
 # summary names it (not "None") and the job prints it.
 row preset_stamp_summary_M M "-" "doc; $STAMP; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Stamped\"; press OK; press Cancel; doc; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; click QXD_IDC_PRESET_BUTTON_MAINTENANCE; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \
@@ -440,8 +443,8 @@ row preset_stamp_summary_M M "-" "doc; $STAMP; $SAVEAS; type QXD_IDC_SAVE_PRESET
 # The summary names the cover and slip-sheet print choices in the words of their buttons.
 row preset_summary_covers_C C "-" "doc; page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_COVER on; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \
     "said:Cover+printing:+Blank said:Slip-sheet+printing:+Blank"
-row preset_refresh_keeps_C C "-" "doc; $COLOUR \"Black and white\"; $MAINTAIN; $REFRESH; page QXD_IDD_FINISH; press OK" \
-    "RENDERMODE=GRAYSCALE said:Colour+mode:+Black+and+white"
+row preset_refresh_loads_C C "-" "doc; $COLOUR \"Black and white\"; $MAINTAIN; $REFRESH; page QXD_IDD_FINISH; press OK" \
+    "RENDERMODE=COLOR said:Colour+mode:+Colour"
 # Each page's Defaults button puts that page's settings back: the job is that of the printer's
 # stored settings again (the first two pages' paper is the printer's as it was set up, Letter
 # under the US locale the printers are added in, not the A4 a model names; the printer's device
@@ -1426,10 +1429,10 @@ row envelope_no_auto_tray_C C "-" "doc; $PAPER \"Envelope C5 (162 x 229 mm)\"; $
     "refused=has+no+item+\"Auto+tray+select\" $BYPASSONLY"
 row envelope_no_auto_tray_M M "-" "doc; $PAPER \"Envelope C5 (162 x 229 mm)\"; $TRAY \"Auto tray select\"" \
     "refused=has+no+item+\"Auto+tray+select\" $BYPASSONLY"
-# A preset is saved under a name: an empty one is refused with a word, and the dialog stays for
-# the name.
-row preset_unnamed_M     M "-" "doc; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \" \"; press OK; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Mine\"; press OK; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; choose QXD_IDC_MAINTENANCE_ICONLIST 1; show QXD_IDC_MAINTENANCE_EDIT_PRESETNAME; press Close; press OK" \
-    "message=Enter+a+name+for+the+preset. shown:QXD_IDC_MAINTENANCE_EDIT_PRESETNAME=Mine"
+# A preset saved from the save dialog with a blank name is a new preset all the same: the dialog
+# closes without a word and the list holds the new entry after the standard one.
+row preset_unnamed_M     M "-" "doc; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \" \"; press OK; press Cancel; doc; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUTTON_MAINTENANCE; show QXD_IDC_MAINTENANCE_ICONLIST; press Close; press OK" \
+    "no-message=Enter+a+name+for+the+preset. said:QXD_IDC_MAINTENANCE_ICONLIST+(2139):+ListBox,+visible,+enabled,+2+items"
 # A preset picked again gives back all it was saved with: the reversed page order and the toner
 # save with its level, and its summary says so.
 row preset_order_toner_M M "-" "doc; $ORDERREVERSED; $TONER; choose QXD_IDC_PRINTQUALITY_CHOICE_TONERSAVE \"Light\"; $SAVEAS; type QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME \"Reversed\"; press OK; press Cancel; doc; page QXD_IDD_PRESET; choose QXD_IDC_PRESET_ICONLIST 1; click QXD_IDC_PRESET_BUTTON_MAINTENANCE; choose QXD_IDC_MAINTENANCE_ICONLIST 1; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \

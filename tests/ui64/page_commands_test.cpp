@@ -316,8 +316,11 @@ TEST_F(PageProcCommandsTest, SavingANewPresetAppendsAnEntryAndNeverOverwritesThe
         size_t listed;
         bool flagged;  // the command comes from a control that saves without pressing OK
         bool appended;
+        const char16_t* name;
     };
-    const Case cases[] = {{3, false, true}, {3, true, true}, {16, false, false}};
+    // A preset given no name is still a whole entry: its own file and an empty name.
+    const Case cases[] = {
+        {3, false, true, u"Poster"}, {3, true, true, u"Poster"}, {16, false, false, u"Poster"}, {3, false, true, u""}};
     for (const Case& c : cases) {
         std::vector<std::u16string> names;
         for (size_t i = 0; i < c.listed; ++i) names.push_back(u"Preset " + U16(std::to_string(i)));
@@ -331,7 +334,7 @@ TEST_F(PageProcCommandsTest, SavingANewPresetAppendsAnEntryAndNeverOverwritesThe
         if (c.flagged) save->optionFlags |= kUiControlSavesPreset;
         HWND page = Maintenance();
         ASSERT_NE(page, nullptr);
-        SetPresetName(u"Poster");
+        SetPresetName(c.name);
         const std::u16string lastName = Ini(u"PresetList" + U16(std::to_string(c.listed - 1)) + u"Name");
 
         const WORD command = c.flagged ? Control::QXD_IDC_MAINTENANCE_BUTTON_PRESET_SAVE : kUiCmdSavePresetAs;
@@ -342,7 +345,7 @@ TEST_F(PageProcCommandsTest, SavingANewPresetAppendsAnEntryAndNeverOverwritesThe
         const std::u16string newKey = u"PresetList" + U16(std::to_string(c.listed));
         if (c.appended) {
             EXPECT_EQ(Ini(u"Count"), U16(std::to_string(c.listed + 1)));
-            EXPECT_EQ(Ini(newKey + u"Name"), u"Poster");
+            EXPECT_EQ(Ini(newKey + u"Name"), c.name);
             EXPECT_NE(Ini(newKey), u"");
             EXPECT_EQ(PresetNumber(), kUiPresetValueBase + static_cast<LONG>(c.listed));
             EXPECT_EQ(posted, c.flagged ? 0 : kUiCmdPressOk) << "a flagged control saves without pressing OK";

@@ -12,6 +12,7 @@
 #include "qsvl/presets.h"
 #include "qsvl/session.h"
 #include "settings/change_flags.h"
+#include "sheet/control_values.h"
 #include "setup/preset_lists.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_refresh.h"
@@ -211,6 +212,47 @@ TEST_F(PresetsModuleTest, RefreshKeepsOnlyNumbers) {
     }
 }
 
+// Refresh reads the list again and makes a preset current in the dialog: the later of two
+// presets of one name (with the clash message), else the first; its settings replace the
+// ones the person had changed, and its name goes to the name box.
+TEST_F(PresetsModuleTest, RefreshSelectsAndLoadsThePresetItFinds) {
+    struct Case {
+        const char* what;
+        std::vector<std::u16string> names;
+        int open;  // the slot selected when the dialog opened
+        int row;   // the slot selected and loaded after Refresh
+        bool clash;
+    } cases[] = {
+        {"no repeated name: the first preset", {u"Standard", u"Draft", u"Booklet"}, 2, 0, false},
+        {"a repeated name: its later slot", {u"Standard", u"Draft", u"Draft"}, 1, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlatResetWindowSystem();
+        SetValue(Item::zdmFuncSelectDuplex, 0);
+        MakeList(c.names);
+        HWND dialog = OpenMaintenance(c.open);
+        ControlEntry* entry = ControlOf(Page::QXD_IDD_MAINTENANCE, Control::QXD_IDC_MAINTENANCE_ICONLIST);
+        ASSERT_NE(entry, nullptr);
+        SetValue(Item::zdmFuncSelectDuplex, 1);
+        SetValue(Item::zdmPresetNo, kUiPresetValueBase - 1);
+        PlatClearShownMessageBoxes();
+        Press(dialog, Control::QXD_IDC_MAINTENANCE_BUTTON_REFRESH);
+        PlatPumpMessages();
+        HWND list = Child(dialog, Control::QXD_IDC_MAINTENANCE_ICONLIST);
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), c.row);
+        EXPECT_EQ(UiGetControlValue(ctx_, entry), kUiPresetValueBase + c.row);
+        EXPECT_EQ(Value(Item::zdmFuncSelectDuplex), 0);
+        WCHAR name[64] = {};
+        CfgGetItemString(ctx_, CfgFindItem(ctx_, Item::wdmPresetName), name);
+        EXPECT_EQ(std::u16string(name), c.names[static_cast<size_t>(c.row)]);
+        const std::vector<std::u16string> shown = ShownTexts();
+        EXPECT_EQ(shown.size(), c.clash ? 1u : 0u);
+        if (c.clash && !shown.empty()) EXPECT_NE(shown[0].find(String(10052)), std::u16string::npos);
+        DestroyWindow(dialog);
+    }
+}
+
 // The delete button acts only on its model node's confirmation: refused, nothing is deleted.
 TEST_F(PresetsModuleTest, DeleteWithoutConfirmationKeepsTheList) {
     MakeList({u"Standard", u"Draft", u"Booklet"});
@@ -370,6 +412,9 @@ TEST_F(PresetsModuleTest, SavePresetDialogChecksTheName) {
         {"slot 0 is never saved over", 3, 119, u"P0", {}, 10024, IDCANCEL, 119},
         {"a listed name from no preset, kept", 3, 118, u"P2", {IDYES}, 10032, IDOK, 121},
         {"a listed name from no preset, refused", 3, 118, u"P2", {IDNO}, 10032, IDCANCEL, 118},
+        // No name is no other preset's name: a new entry, or the current preset under no name.
+        {"no name for a new preset", 3, 118, u"", {}, 0, IDOK, 118},
+        {"no name for the current preset", 3, 120, u"", {}, 0, IDOK, 120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

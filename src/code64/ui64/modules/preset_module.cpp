@@ -472,24 +472,19 @@ LONG RefreshFromDevice(SettingsContext* ctx, PageEntry* page, ControlEntry* butt
         }
     }
     UiRefreshDefaultPresets(ctx, 1);
-    // Two presets of one name are named, and the second is selected for renaming, by the
-    // message this posts.
-    UiSelectPresetAndNotify(ctx, page->window, -1);
-    // The list is read again and the settings stay as they are: the preset the dialog shows
-    // (the one in use, or the one chosen in the list) stays selected, and while the settings
-    // were changed from every preset none is, so the changes are neither lost nor saved into a
-    // preset. Loading a preset here would silently throw away what the person changed.
+    // The list was written again: the later of two presets of one name is selected, and the
+    // message this posts asks for a new name; else the first preset. Its settings are loaded.
+    LONG slot = UiSelectPresetAndNotify(ctx, page->window, -1);
+    if (slot < 0) slot = 0;
+    UiRefreshPresetControls(ctx);
     ControlEntry* entry = nullptr;
     HWND list = ListWindow(ctx, page, &entry);
-    LONG slot = entry != nullptr && entry->item != nullptr ? UiGetControlValue(ctx, entry) - kUiPresetValueBase : -1;
-    if (slot >= PresetCount(ctx)) slot = -1;
-    if (slot < 0 && entry != nullptr && entry->item != nullptr) UiSetControlValue(ctx, entry, kNoPresetValue);
-    UiRefreshPresetControls(ctx);
     if (list != nullptr) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(slot), 0);
-    if (HWND edit = slot >= 0 ? GetDlgItem(page->window, Control::QXD_IDC_MAINTENANCE_EDIT_PRESETNAME) : nullptr) {
+    if (HWND edit = GetDlgItem(page->window, Control::QXD_IDC_MAINTENANCE_EDIT_PRESETNAME)) {
         SetFocus(edit);
         SendMessageW(edit, EM_SETSEL, 0, -1);
     }
+    SelectSlot(ctx, page, entry, slot);
     UiRefreshPage(ctx, page, 1);
     return 1;
 }
@@ -563,8 +558,6 @@ LONG SavePresetOk(SettingsContext* ctx, HWND dialog) {
         FocusItem(dialog, Control::QXD_IDC_SAVE_PRESET_EDIT_PRESETNAME);
         return 1;
     };
-    // A preset is listed and picked by its name: one without a name is not saved.
-    if (name[0] == 0) return refuse(kUiMsgPresetNameEmpty);
     if (number >= kUiPresetValueBase) {
         if (slot < 0) slot = current;
         else if (slot != current) return refuse(kMsgNameElsewhere);
