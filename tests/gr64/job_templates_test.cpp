@@ -180,23 +180,37 @@ TEST_F(JobTemplatesTest, ReferenceJobHeaderCarriesTheJobTexts) {
         << text;
 }
 
-// A saved custom size chosen as the paper prints on its own size, which the paper geometry
-// copies from the size's slot (here set as it would), whatever size the custom-size dialog's
-// boxes were left at.
-TEST_F(JobTemplatesTest, ASavedSizeChosenAsThePaperPrintsTheSizeThePaperGeometryTookFromItsSlot) {
+// A saved custom size chosen as the paper prints on its own size and feed, which the paper
+// geometry copies from the size's slot (here set as it would: the slot's feed code, 0 short
+// edge first, 1 long edge first), whatever the custom-size dialog's boxes were left at; the
+// job leaves those boxes as they were.
+TEST_F(JobTemplatesTest, ASavedSizeChosenAsThePaperPrintsItsOwnSizeAndFeedAndLeavesTheDialogsBoxes) {
+    struct Case {
+        ULONG_PTR feed, dialogFeed;
+        const char* line;
+    } cases[] = {{1, 0, "@PJL SET CUSTOMFEED=LONGEDGE\n"}, {0, 1, "@PJL SET CUSTOMFEED=SHORTEDGE\n"}};
     for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
-        SCOPED_TRACE(model);
-        DEVMODEW dm = PublicDevmode(DM_PAPERSIZE, 0, 388, 0, 0);  // the fifth saved size
-        Pdev p = Enable(AddReferencePrinter(model), &dm);
-        ASSERT_NE(p.record, nullptr);
-        SettingsContext* ctx = p.record->settings;
-        CfgSetItemValue(ctx, Item::wdmSrcFreeSizeWidth, 6600);  // 5.5 x 8.5 in
-        CfgSetItemValue(ctx, Item::wdmSrcFreeSizeLength, 10200);
-        CfgSetItemValue(ctx, Item::wdmFreeSizeWidth, 5000);  // the size the dialog edited last
-        CfgSetItemValue(ctx, Item::wdmFreeSizeLength, 7000);
-        const std::string text = Expand(ctx, GrExpandJobHeader);
-        for (const char* line : {"@PJL SET PAPER=CUSTOM\n", "@PJL SET CUSTOMWIDTH=1397\n", "@PJL SET CUSTOMLENGTH=2159\n"})
-            EXPECT_NE(text.find(line), std::string::npos) << line << text;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(model) + " " + c.line);
+            DEVMODEW dm = PublicDevmode(DM_PAPERSIZE, 0, 388, 0, 0);  // the fifth saved size
+            Pdev p = Enable(AddReferencePrinter(model), &dm);
+            ASSERT_NE(p.record, nullptr);
+            SettingsContext* ctx = p.record->settings;
+            CfgSetItemValue(ctx, Item::wdmSrcFreeSizeWidth, 6600);  // 5.5 x 8.5 in
+            CfgSetItemValue(ctx, Item::wdmSrcFreeSizeLength, 10200);
+            CfgSetItemValue(ctx, Item::wdmSrcFreeSizeOrient, c.feed);
+            CfgSetItemValue(ctx, Item::wdmFreeSizeWidth, 5000);  // the size the dialog edited last
+            CfgSetItemValue(ctx, Item::wdmFreeSizeLength, 7000);
+            CfgSetItemValue(ctx, Item::wdmFreeSizeOrient, c.dialogFeed);
+            const std::string text = Expand(ctx, GrExpandJobHeader);
+            for (const char* line :
+                 {"@PJL SET PAPER=CUSTOM\n", "@PJL SET CUSTOMWIDTH=1397\n", "@PJL SET CUSTOMLENGTH=2159\n", c.line})
+                EXPECT_NE(text.find(line), std::string::npos) << line << text;
+            EXPECT_EQ(text.find("CUSTOMFEED"), text.rfind("CUSTOMFEED")) << text;
+            EXPECT_EQ(CfgGetItemValue(ctx, Item::wdmFreeSizeWidth), 5000u);
+            EXPECT_EQ(CfgGetItemValue(ctx, Item::wdmFreeSizeLength), 7000u);
+            EXPECT_EQ(CfgGetItemValue(ctx, Item::wdmFreeSizeOrient), c.dialogFeed);
+        }
     }
 }
 

@@ -10,7 +10,9 @@
 #include "model/public_fields.h"
 #include "settings/units.h"
 #include "settings/change_flags.h"
+#include "settings/code_tables.h"
 #include "settings/custom_sizes.h"
+#include "settings/name_tables.h"
 
 namespace {
 
@@ -113,6 +115,31 @@ TEST_F(PaperGeometryTest, CustomSizeTurnedForLandscape) {
     ASSERT_EQ(CfgComputeOutputGeometryRotated(kCustomSlot0, Item::zdmOutPaperSize, ctx, dm), 1);
     EXPECT_EQ(Value(ctx, Item::zdmDstPaperLengthDot), 9920);  // width 9920 as the length, at 1200
     EXPECT_EQ(Value(ctx, Item::zdmDstPaperWidthDot), 7016);  // length 14032 as the width, at 600
+}
+
+// The paper's saved size takes its slot's feed as the custom-size dialog stored it, and the
+// models name that value by the saved-size feed's own names (the job's CUSTOMFEED line).
+TEST_F(PaperGeometryTest, ASavedSizesFeedReachesThePapersFeedUnderItsOwnName) {
+    struct Case {
+        const char* dialog;  // the custom-size dialog's feed button
+        const char* paper;   // the name of the paper's saved-size feed
+    } cases[] = {{"IDC_FREESIZE_RADIO_LANDSCAPE", "DMORIENT_LANDSCAPE"}, {"IDC_FREESIZE_RADIO_PORTRAIT", "DMORIENT_PORTRAIT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const SymbolRow* button = CfgFindSymbolByName(c.dialog);
+        ASSERT_NE(button, nullptr);
+        ASSERT_EQ(button->settingId, Item::wdmFreeSizeOrient);
+        SetCustomSize(9920, 14032);
+        CfgSetItemEncoded(ctx, Item::wdmFreeSizeOrient, button->modelValue);
+        StoStoreFreeSizeRow(ctx, 0);
+        CfgSetItemValue(ctx, Item::wdmSrcFreeSizeOrient, 7);  // whatever the paper held before
+        ASSERT_EQ(CfgComputeSourceGeometry(kCustomSlot0, Item::dmPaperSize, ctx, dm), 1);
+        const DWORD feed = static_cast<DWORD>(CfgGetItemDecoded(ctx, Item::wdmSrcFreeSizeOrient));
+        EXPECT_TRUE(CfgIsValueInItemDomain(Item::wdmSrcFreeSizeOrient, feed)) << feed;
+        const SymbolRow* name = CfgFindSymbolByKey(Item::wdmSrcFreeSizeOrient, static_cast<WORD>(feed));
+        ASSERT_NE(name, nullptr) << feed;
+        EXPECT_STREQ(name->name, c.paper);
+    }
 }
 
 TEST_F(PaperGeometryTest, CustomSizeIsClampedToTheModelRecordLimits) {

@@ -294,21 +294,12 @@ void WriteSubstitutionLine(const Expansion& x, const ModelNode* node, ULONG_PTR 
     AppendListLine(x.sink, kSubFontLine, items);
 }
 
-// A saved custom size is fed as its slot says. The job names the custom paper size dialog's
-// orientation for it, whose setting holds the slot that dialog edited last, not the paper
-// chosen: the chosen slot is put into the dialog's settings before one is read.
-void ReadSavedSizeOfPaper(SettingsContext* ctx, WORD itemId) {
-    if (itemId == Item::wdmFreeSizeWidth || itemId == Item::wdmFreeSizeLength || itemId == Item::wdmFreeSizeOrient)
-        StoRestorePaperSlotItems(ctx);
-}
-
 // --- entries -----------------------------------------------------------------------------
 
 int GrExpandItemValue(const Expansion& x, SHORT key, SHORT subKey) {
     const ItemDescriptor* d = CfgFindItemByKey(x.ctx, static_cast<WORD>(key));
     const ModelNode* node = GrFindNodeByTwoKeys(x.ctx, key, subKey);
     if (d == nullptr || node == nullptr) return -1;
-    ReadSavedSizeOfPaper(x.ctx, d->id);
     const ULONG_PTR value = CfgReadItemDecoded(x.ctx, d);
     try {
         const int special = GrSpecialValueOf(d->id);

@@ -248,13 +248,3 @@ void StoLoadAllFreeSizes(SettingsContext* ctx) {
     CfgRaiseChangeFlags(ctx, kRowsLoadedFlag);
     for (LONG n = 0; n < kUserSlots; ++n) StoApplyFreeSizeRow(ctx, n);
 }
-
-BOOL StoRestorePaperSlotItems(SettingsContext* ctx) {
-    if (ctx == nullptr) return FALSE;
-    const LONG code = static_cast<LONG>(CfgGetItemValue(ctx, Item::dmPaperSize));
-    if (!StoIsFreeSizePaper(code)) return FALSE;
-    StoLoadAllFreeSizes(ctx);
-    if ((CfgGetChangeFlags(ctx) & kRowsLoadedFlag) == 0) return FALSE;
-    StoRestoreFreeSizeItems(ctx, StoFreeSizePaperToSlot(code));
-    return TRUE;
-}

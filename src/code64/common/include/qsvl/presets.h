@@ -73,7 +73,3 @@ FreeSizeRow* StoGetFreeSizeRow(SettingsContext* ctx, LONG n);
 // Reads every user slot once per context (change flag 0x4000000) into rows 0-9 and the
 // slots' own settings; the other settings are left as they were.
 void StoLoadAllFreeSizes(SettingsContext* ctx);
-// With a saved size (384-393) as the paper size (dmPaperSize): that slot, read first when
-// needed, into the settings of the size being edited (915-919), so that its name, width,
-// length, tray and orientation can be read there; 0 (nothing changed) for any other paper.
-BOOL StoRestorePaperSlotItems(SettingsContext* ctx);
