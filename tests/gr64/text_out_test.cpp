@@ -85,6 +85,13 @@ protected:
     }
     std::vector<TextRecord> Take() { return Walk(TakeAll()); }
     void BitmapMode() { pdev_->deviceFontMode = 1; }
+    // A cross-hatched pattern brush on the page's surface.
+    PlatBrushSpec CrossHatchSpec() const {
+        PlatBrushSpec spec;
+        spec.target = target_;
+        spec.hatch = HS_CROSS;
+        return spec;
+    }
 };
 
 TEST_F(TextOutTest, HorizontalTextIsOneRunAfterOneFontRecordPerPage) {
@@ -441,10 +448,7 @@ TEST_F(TextOutTest, TheOpaqueRectangleSelectsNoPattern) {
 // A pattern foreground brush that the engine cannot realise fails the string: nothing of the
 // text is sent, where white on white would report a string that never prints as drawn.
 TEST_F(TextOutTest, AForegroundPatternBrushWithoutRealisationFailsTheString) {
-    PlatBrushSpec hatchSpec;
-    hatchSpec.target = target_;
-    hatchSpec.hatch = HS_CROSS;
-    PlatBrush hatch(hatchSpec);
+    PlatBrush hatch(CrossHatchSpec());
     PlatFont font({"sans", 40});
     PlatString s(font, {u"Hi", POINTL{100, 300}});
     PlatDdiFailBrushMemory(true);
@@ -465,10 +469,7 @@ TEST_F(TextOutTest, AForegroundPatternBrushWithoutRealisationFailsTheString) {
 // A pattern brush for the opaque rectangle that the engine cannot realise paints the rectangle
 // in white on white; the string still prints.
 TEST_F(TextOutTest, AnOpaquePatternBrushWithoutRealisationPaintsWhite) {
-    PlatBrushSpec hatchSpec;
-    hatchSpec.target = target_;
-    hatchSpec.hatch = HS_CROSS;
-    PlatBrush hatch(hatchSpec);
+    PlatBrush hatch(CrossHatchSpec());
     PlatFont font({"sans", 40});
     PlatString s(font, {u"Hi", POINTL{100, 300}});
     BRUSHOBJ red{};

@@ -11,6 +11,7 @@
 #include "store/folders.h"
 #include "store/stamps.h"
 #include "root_files.h"
+#include "model_context.h"
 #include "test_contexts.h"
 #include "test_paths.h"
 #include "test_printers.h"
@@ -478,23 +479,7 @@ namespace {
 
 // A quality set of a printer with a full model: a number the model does not offer (a
 // dithering the list does not hold) is applied as the file holds it.
-class ModelQualityLoadTest : public PrinterContextsTest {
-protected:
-    void SetUp() override {
-        PrinterContextsTest::SetUp();
-        TestPrinter p;
-        p.name = u"Color A";
-        p.driverName = u"QSVL C4525";
-        p.dataFile = u"QSVLC4525.PPD";
-        printer = KeepNewPrinter(InstallPrinterWithModel(p, ReferenceModelText("QSVLC4525.PPD")));
-        ASSERT_NE(printer, nullptr);
-        ctx = Keep(CreateModelContext(printer, 0));
-        ASSERT_NE(ctx, nullptr);
-        CreateDirectoryW(u"C:\\_qsvl", nullptr);
-    }
-    HANDLE printer = nullptr;
-    SettingsContext* ctx = nullptr;
-};
+class ModelQualityLoadTest : public ColourModelPrinterTest {};
 
 TEST_F(ModelQualityLoadTest, ANumberTheModelDoesNotOfferIsAppliedAsTheQualitySetHoldsIt) {
     const LPCWSTR file = u"C:\\_qsvl\\set.vst";

@@ -17,6 +17,7 @@
 #include "store/folders.h"
 #include "store/ini8_text.h"
 #include "store/settings_files.h"
+#include "model_context.h"
 #include "store_fixture.h"
 #include "test_paths.h"
 
@@ -486,28 +487,12 @@ TEST_F(SettingsFileTest, TheExportTextHoldsThePrinterDataSettingsWithoutFontList
 namespace {
 
 // Whole loads and stores on a printer with the colour reference model.
-class SettingsFileLoadTest : public PrinterContextsTest {
+class SettingsFileLoadTest : public ColourModelPrinterTest {
 protected:
-    void SetUp() override {
-        PrinterContextsTest::SetUp();
-        TestPrinter p;
-        p.name = u"Color A";
-        p.driverName = u"QSVL C4525";
-        p.dataFile = u"QSVLC4525.PPD";
-        printer = KeepNewPrinter(InstallPrinterWithModel(p, ReferenceModelText("QSVLC4525.PPD")));
-        ASSERT_NE(printer, nullptr);
-        ctx = Keep(CreateModelContext(printer, 0));
-        ASSERT_NE(ctx, nullptr);
-        ASSERT_NE(ctx->devmode, nullptr);
-        CreateDirectoryW(u"C:\\_qsvl", nullptr);
-    }
     std::string File() { return ReadAll(kFile); }
     ULONG_PTR Value(WORD id) { return CfgGetItemValue(ctx, id); }
     void Set(WORD id, ULONG_PTR value) { CfgSetItemValue(ctx, id, value); }
     ULONG_PTR Raw(WORD id) { return CfgReadItemRaw(ctx, CfgFindItem(ctx, id)); }
-
-    HANDLE printer = nullptr;
-    SettingsContext* ctx = nullptr;
 };
 
 TEST_F(SettingsFileLoadTest, APlainStoreUsesTheDriverSectionAndAPlainLoadReadsItWhateverThePrinterIsCalled) {

@@ -62,3 +62,24 @@ inline std::string ReferenceModelName(const ::testing::TestParamInfo<const char*
     const std::string file = info.param;
     return file.substr(0, file.find('.'));
 }
+
+// A printer "Color A" with the colour reference model, a full context on it, and the folder
+// C:\_qsvl for the settings files a test writes.
+class ColourModelPrinterTest : public PrinterContextsTest {
+protected:
+    void SetUp() override {
+        PrinterContextsTest::SetUp();
+        TestPrinter p;
+        p.name = u"Color A";
+        p.driverName = u"QSVL C4525";
+        p.dataFile = u"QSVLC4525.PPD";
+        printer = KeepNewPrinter(InstallPrinterWithModel(p, ReferenceModelText("QSVLC4525.PPD")));
+        ASSERT_NE(printer, nullptr);
+        ctx = Keep(CreateModelContext(printer, 0));
+        ASSERT_NE(ctx, nullptr);
+        ASSERT_NE(ctx->devmode, nullptr);
+        CreateDirectoryW(u"C:\\_qsvl", nullptr);
+    }
+    HANDLE printer = nullptr;
+    SettingsContext* ctx = nullptr;
+};

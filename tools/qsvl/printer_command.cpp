@@ -235,35 +235,41 @@ std::string RunInstallSetup(const std::u16string& printerName) {
     return problem;
 }
 
+// Opens the printer and a settings context on it (with the store's locks), hands the context to
+// the work and answers the work's problem, or why the printer could not be opened.
+template <typename Work>
+std::string WithPrinterContext(const std::u16string& printerName, Work work) {
+    std::u16string name = printerName;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) return "cannot open the printer: " + ErrorText(GetLastError());
+    StoInitLocks();
+    SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+    std::string problem = work(ctx);
+    if (ctx != nullptr) CfgReleaseContext(ctx, kReleaseDestroy);
+    StoTermLocks();
+    ClosePrinter(printer);
+    return problem;
+}
+
 // What the installation itself writes into the printer's section of its settings INI once the
 // set-up made it: the sizes of the chapter list (how many entries and how many distinct chapter
 // trays the machine handles), which the model data INI declares in the driver's section. The
 // drivers read them from the printer's section only. Empty when done, else why not.
 std::string WriteChapterListSizes(const std::u16string& printerName) {
-    std::u16string name = printerName;
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(name.data(), &printer, nullptr)) return "cannot open the printer: " + ErrorText(GetLastError());
-    std::string problem;
-    StoInitLocks();
-    SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
-    if (ctx == nullptr || ctx->work == nullptr || CfgGetIniPath(ctx) == nullptr || CfgGetPrinterName(ctx) == nullptr) {
-        problem = "cannot read the printer's settings";
-    } else if (LPCWSTR model = CfgGetModelDataPath(ctx); model != nullptr && model[0] != 0 &&
-                                                         CfgGetDriverName(ctx) != nullptr) {
+    return WithPrinterContext(printerName, [](SettingsContext* ctx) -> std::string {
+        if (ctx == nullptr || ctx->work == nullptr || CfgGetIniPath(ctx) == nullptr || CfgGetPrinterName(ctx) == nullptr)
+            return "cannot read the printer's settings";
+        LPCWSTR model = CfgGetModelDataPath(ctx);
+        if (model == nullptr || model[0] == 0 || CfgGetDriverName(ctx) == nullptr) return "";
         for (const char16_t* key : {u"wdmChapterMax", u"wdmChapterTrayMax"}) {
             WCHAR value[32] = {};
             StoReadIniString(CfgGetDriverName(ctx), key, u"", value, 32, model);
-            if (value[0] != 0 && !StoWriteIniString(CfgGetPrinterName(ctx), key, value, CfgGetIniPath(ctx))) {
-                problem = "cannot write the chapter list's size into " + ToUtf8(CfgGetIniPath(ctx)) + ": " +
-                          ErrorText(GetLastError());
-                break;
-            }
+            if (value[0] != 0 && !StoWriteIniString(CfgGetPrinterName(ctx), key, value, CfgGetIniPath(ctx)))
+                return "cannot write the chapter list's size into " + ToUtf8(CfgGetIniPath(ctx)) + ": " +
+                       ErrorText(GetLastError());
         }
-    }
-    if (ctx != nullptr) CfgReleaseContext(ctx, kReleaseDestroy);
-    StoTermLocks();
-    ClosePrinter(printer);
-    return problem;
+        return "";
+    });
 }
 
 // The lock of the machine's driver folder: held by an add from its check of the folder's files
@@ -408,27 +414,17 @@ std::string IniNameProblem(const std::u16string& name) {
 // print on (a model cut short describes no paper size or resolution, and every job then fails
 // when its surface is made); empty when they give one.
 std::string UnprintableProblem(const std::u16string& printerName) {
-    std::u16string name = printerName;
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(name.data(), &printer, nullptr)) return "cannot open the printer: " + ErrorText(GetLastError());
-    std::string problem;
-    StoInitLocks();
-    SettingsContext* ctx = CfgCreateContextEx(printer, printer, nullptr, 0, 0, 0, nullptr);
-    if (ctx == nullptr || ctx->devmode == nullptr) {
-        problem = "the printer's settings cannot be built from its model";
-    } else {
+    return WithPrinterContext(printerName, [](SettingsContext* ctx) -> std::string {
+        if (ctx == nullptr || ctx->devmode == nullptr) return "the printer's settings cannot be built from its model";
         const auto value = [&](WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); };
         const LONG xdpi = value(Item::zdmDstResolutionW), ydpi = value(Item::zdmDstResolutionH);
         const LONG width = value(Item::zdmSrcPaperPrnWidthDot), length = value(Item::zdmSrcPaperPrnLengthDot);
         if (xdpi <= 0 || ydpi <= 0 || width <= 0 || length <= 0)
-            problem = "the model gives the printer's paper no printable area (" + std::to_string(width) + " x " +
-                      std::to_string(length) + " dots at " + std::to_string(xdpi) + "x" + std::to_string(ydpi) +
-                      " dpi): the driver cannot print with it";
-    }
-    if (ctx != nullptr) CfgReleaseContext(ctx, kReleaseDestroy);
-    StoTermLocks();
-    ClosePrinter(printer);
-    return problem;
+            return "the model gives the printer's paper no printable area (" + std::to_string(width) + " x " +
+                   std::to_string(length) + " dots at " + std::to_string(xdpi) + "x" + std::to_string(ydpi) +
+                   " dpi): the driver cannot print with it";
+        return "";
+    });
 }
 
 // One installed printer with what its driver reads from the driver folder.
