@@ -381,9 +381,8 @@ namespace {
 // line that carries it is cleaned by the writer of the job header.
 TEST_P(LayoutItemsTest, HeaderFooterTextIsTakenAsGiven) {
     Open();
-    const std::string texts[] = {"PLAIN", "AB\"C\tD", "A\r\n[X]\r\nK=1", std::string("DEL\x7F")};
-    for (const std::string& text : texts) {
-        SCOPED_TRACE(text);
+    // A text-only header record in the font and places every case shares.
+    auto textRecord = [] {
         QsvlHeaderFooterRecord r{};
         r.version = 1;
         r.parts = QSVL_HF_TEXT;
@@ -391,6 +390,12 @@ TEST_P(LayoutItemsTest, HeaderFooterTextIsTakenAsGiven) {
         r.fontSize = 10;
         r.textPosition = 1;
         r.textFormat = 2;
+        return r;
+    };
+    const std::string texts[] = {"PLAIN", "AB\"C\tD", "A\r\n[X]\r\nK=1", std::string("DEL\x7F")};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        QsvlHeaderFooterRecord r = textRecord();
         std::strcpy(r.text, text.c_str());
         MarkLastError();
         ASSERT_EQ(Set(QSVL_STATUS_HEADER_FOOTER, r), 0);
@@ -400,13 +405,7 @@ TEST_P(LayoutItemsTest, HeaderFooterTextIsTakenAsGiven) {
         EXPECT_EQ(std::string(back.text), text);
     }
     // An empty text, or one that fills the field without its end, is still refused.
-    QsvlHeaderFooterRecord r{};
-    r.version = 1;
-    r.parts = QSVL_HF_TEXT;
-    std::strcpy(r.fontName, "DejaVu Sans");
-    r.fontSize = 10;
-    r.textPosition = 1;
-    r.textFormat = 2;
+    QsvlHeaderFooterRecord r = textRecord();
     EXPECT_EQ(Set(QSVL_STATUS_HEADER_FOOTER, r), -1);
     std::memset(r.text, 'X', sizeof r.text);
     EXPECT_EQ(Set(QSVL_STATUS_HEADER_FOOTER, r), -1);

@@ -220,12 +220,23 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
                 }
                 // A row picture of a string module carries its words: wider than the square.
                 if (module == 0) EXPECT_GT(size.bmWidth, 2 * kListPictureWidth) << picture << " has no words";
-                for (const UINT state : {0u, static_cast<UINT>(ODS_SELECTED)}) {
-                    const std::vector<COLORREF> pixels = DrawListRow(page, list, entry.controlId, row, state,
+                // Each row as the list shows it enabled (selected or not) and greyed: a greyed
+                // list draws the same picture over its greyed background.
+                struct Look {
+                    UINT state;
+                    bool greyed;
+                };
+                auto& flags = Page(pageId)->controls[c].stateFlags;
+                const DWORD keptFlags = flags;
+                for (const Look look : {Look{0u, false}, Look{static_cast<UINT>(ODS_SELECTED), false}, Look{0u, true}}) {
+                    flags = look.greyed ? (keptFlags | 0x4u) : (keptFlags & ~0xCu);
+                    const std::vector<COLORREF> pixels = DrawListRow(page, list, entry.controlId, row, look.state,
                                                                  client.right, height);
                     auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * client.right + x)]; };
                     const COLORREF background = at(client.right - 1, height - 1);
-                    const std::string where = std::to_string(entry.controlId) + " row " + std::to_string(row);
+                    const std::string where = std::to_string(entry.controlId) + " row " + std::to_string(row) +
+                                              (look.greyed ? " greyed" : "");
+                    if (look.greyed) EXPECT_EQ(background, GetSysColor(COLOR_BTNFACE)) << where;
                     // The row is the picture, laid at its top left at its own size: every pixel
                     // of it shows there (the transparent ones as the row's background).
                     int differ = 0;
@@ -265,6 +276,7 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
                     EXPECT_GT(paper, 0) << where;
                     EXPECT_GT(dark, 10) << where;
                 }
+                flags = keptFlags;
             }
         }
         DestroyWindow(frame_);

@@ -27,8 +27,7 @@ constexpr char16_t kRemoteSwitchKey[] = u"Software\\MELVO\\Relay Printer Driver"
 constexpr int kFeatureBitServerLink = 0;
 constexpr int kFeatureBitRelay = 7;
 
-// The import of a state file's section into the context; the transfer checks the values
-// it reads.
+// The import of a state file's section into the context, its values as the file holds them.
 BOOL ImportState(LPCWSTR path, SettingsContext* ctx) {
     if (ctx->devmode == nullptr) return FALSE;
     return StoLoadSettingsFile(ctx->printer, path, SF_STATE, ctx);
