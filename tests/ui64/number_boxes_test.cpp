@@ -76,10 +76,11 @@ TEST_F(NumberBoxesTest, AMinusCountsOnlyInFront) {
 }
 
 // A zoom typed into a scale box is printed: the models' rule turns the scale switch on for a
-// zoom other than 100 percent (and leaves it as it is for 100), a width typed while the pages are fitted to the paper makes the
-// scale a plain zoom, a height typed apart from the width (the height box is shown for that
-// kind only) a zoom of both apart. The paper follow-up of the change cycle then keeps the
-// typed zoom.
+// zoom other than 100 percent (and leaves it as it is for 100), a width typed while the pages
+// are fitted to the paper makes the scale a plain zoom (the height keeps the fitted zoom; the
+// job's plain zoom is the width), a height typed apart from the width (the height box is shown
+// for that kind only) a zoom of both apart. The paper follow-up of the change cycle then keeps
+// the typed zoom.
 TEST_F(NumberBoxesTest, ATypedZoomTurnsScalingOnAndStays) {
     struct Case {
         WORD box;
