@@ -35,6 +35,8 @@
 #   widecustom the printer's stored custom size made wider than long (width 12000, length 8000
 #              in 1/1200 in), as a device mode from outside may leave it, before the sheet opens
 #   mm         the printer's sizes shown in millimetres (its display unit), before the sheet opens
+#   apartzoom  the printer's stored scale made width and height apart (scaling on, 120 and 80
+#              percent), before the sheet opens
 # The steps end with "print job.spl" unless they print themselves.
 #
 # Expectations, separated by spaces:
@@ -608,6 +610,15 @@ row scale_width_zoom_M   M "-" "doc; page QXD_IDD_PRESET; type QXD_IDC_PRESET_ED
     "refused='QXD_IDC_PRESET_EDIT_SCALE_H'+is+hidden"
 row scale_apart_preset_M M "-" "doc; $APART; page QXD_IDD_PRESET; type QXD_IDC_PRESET_EDIT_SCALE_H \"120\"; type QXD_IDC_PRESET_EDIT_SCALE_V \"80\"; press OK" \
     "SCALE=XY ZOOM=120 ZOOMV=80"
+# A sheet opened on a zoom of width and height apart shows it in its own boxes (the scale box
+# is hidden) and keeps it when accepted untouched, on the first page and on the Basic page.
+row scale_apart_kept_C   C "-" "apartzoom; doc; press OK" "SCALE=XY ZOOM=120 ZOOMV=80 setting:zdmScaleType=3 setting:zdmFuncSelectScale=1"
+row scale_apart_kept_M   M "-" "apartzoom; doc; page QXD_IDD_BASIC; press OK" "SCALE=XY ZOOM=120 ZOOMV=80 setting:zdmScaleType=3 setting:zdmFuncSelectScale=1"
+# While the pages are fitted to the paper the zoom is the paper's: the first page's scale box
+# is grey. A zoom typed there while fitting is chosen but scaling is off makes it a plain zoom.
+row scale_fit_grey_C     C "-" "doc; $FIT; $SCALE \"150\"" "refused='QXD_IDC_PRESET_EDIT_SCALE'+is+disabled"
+row scale_zoom_over_fit_M M "-" "doc; $FIT; check QXD_IDC_BASIC_CHOICE_SCALE off; $SCALE \"60\"; press OK" \
+    "ZOOM=60 setting:zdmFuncSelectScale=1 setting:zdmScaleType=1 setting:zdmScaleH=60"
 # Separator sheets after every few copies.
 SEPARATOR="page QXD_IDD_FINISH; check QXD_IDC_FINISH_CHOICE_SEPARATIONSHEET on; type QXD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE"
 row separator_C          C "-" "doc; $COPIES \"6\"; $SEPARATOR \"3\"; press OK" "COPIES=6 SEPARATOR=ON SEPARATORCYCLE=3 stored"
@@ -1530,6 +1541,9 @@ write_script() {
                     echo "widecustom: the stored custom size cannot be set" >&2 ;;
             mm)
                 "$QSVL" settings P zdmDspUnit=0 > /dev/null 2>&1 || echo "mm: the display unit cannot be set" >&2 ;;
+            apartzoom)
+                "$QSVL" settings P zdmFuncSelectScale=1 zdmScaleType=3 zdmScaleH=120 zdmScaleV=80 > /dev/null 2>&1 ||
+                    echo "apartzoom: the stored scale cannot be set" >&2 ;;
             '') ;;
             *) echo "$step" ;;
         esac

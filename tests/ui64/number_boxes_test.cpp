@@ -75,11 +75,12 @@ TEST_F(NumberBoxesTest, AMinusCountsOnlyInFront) {
     DestroyWindow(page);
 }
 
-// A zoom typed into a scale box is printed: the scale switch follows the box (a zoom of 100
-// percent is no scaling), a width typed while the pages are fitted to the paper makes the
-// scale a plain zoom, a height typed apart from the width (the height box is shown for that
-// kind only) a zoom of both apart. The paper follow-up of the change cycle then keeps the
-// typed zoom.
+// A zoom typed into a scale box is printed: the models' rule turns the scale switch on for a
+// zoom other than 100 percent (and leaves it as it is for 100), a width typed while the pages
+// are fitted to the paper makes the scale a plain zoom (the height keeps the fitted zoom; the
+// job's plain zoom is the width), a height typed apart from the width (the height box is shown
+// for that kind only) a zoom of both apart. The paper follow-up of the change cycle then keeps
+// the typed zoom.
 TEST_F(NumberBoxesTest, ATypedZoomTurnsScalingOnAndStays) {
     struct Case {
         WORD box;
@@ -89,8 +90,8 @@ TEST_F(NumberBoxesTest, ATypedZoomTurnsScalingOnAndStays) {
     };
     const Case cases[] = {
         {Control::QXD_IDC_PRESET_EDIT_SCALE, 0, 1, u"250", 1, 1, 250, 250},
-        {Control::QXD_IDC_PRESET_EDIT_SCALE, 0, 2, u"250", 1, 1, 250, 250},
-        {Control::QXD_IDC_PRESET_EDIT_SCALE, 1, 1, u"100", 0, 1, 100, 100},
+        {Control::QXD_IDC_PRESET_EDIT_SCALE, 0, 2, u"250", 1, 1, 250, 100},
+        {Control::QXD_IDC_PRESET_EDIT_SCALE, 1, 1, u"100", 1, 1, 100, 100},
         {Control::QXD_IDC_PRESET_EDIT_SCALE_V, 0, 3, u"150", 1, 3, 100, 150},
     };
     for (const Case& c : cases) {

@@ -166,12 +166,14 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplateData& t, HWND pa
         if (font) SendMessageW(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
 
-    // WM_INITDIALOG names the control that would take the focus; TRUE gives it the focus.
+    // WM_INITDIALOG names the control that would take the focus; TRUE asks for the default
+    // focus: the first tab stop as the dialog stands after WM_INITDIALOG, which may have hidden
+    // or disabled the control it was told of.
     HWND first = GetNextDlgTabItem(hDlg, nullptr, FALSE);
     const LRESULT setFocus = SendMessageW(hDlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     if (!IsWindow(hDlg)) return nullptr;
     if (setFocus) {
-        HWND target = first && IsWindow(first) ? first : GetNextDlgTabItem(hDlg, nullptr, FALSE);
+        HWND target = GetNextDlgTabItem(hDlg, nullptr, FALSE);
         if (target) {
             DialogFocus(target);
             Guard g(Lock());

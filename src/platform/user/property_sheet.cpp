@@ -562,8 +562,10 @@ INT_PTR CALLBACK SheetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         UpdateApply(*s);
         if (!s->pages.empty() && !Activate(*s, s->start, false) && s->start != 0) Activate(*s, 0, false);
         if (HWND page = CurrentPage(*s)) {
+            // The page's first visible, enabled tab stop takes the focus; a page that shows
+            // none leaves it on the tab control, never on the page window itself.
             HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
-            SetFocus(first ? first : page);
+            SetFocus(first ? first : s->tab);
         }
         return FALSE;
     }

@@ -155,6 +155,48 @@ TEST_F(DialogsTest, InitDialogNamesTheFirstTabStopAndTrueGivesItTheFocus) {
     DestroyWindow(dlg);
 }
 
+// TRUE asks for the default focus as the dialog stands once WM_INITDIALOG has run: a control
+// the procedure hid or disabled there never takes it, the next visible enabled tab stop does,
+// and with none left no control is focused.
+TEST_F(DialogsTest, TheDefaultFocusIsChosenAfterInitDialogChangedTheControls) {
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> init;
+        WORD focused;  // 0: no control of the dialog has the focus
+    };
+    const auto hide = [](std::initializer_list<WORD> ids) {
+        return [ids = std::vector<WORD>(ids)](HWND h) {
+            for (WORD id : ids) ShowWindow(GetDlgItem(h, id), SW_HIDE);
+        };
+    };
+    const Case cases[] = {
+        {"untouched", [](HWND) {}, kCopies},
+        {"named control hidden", hide({kCopies}), kColour},
+        {"named control disabled", [](HWND h) { EnableWindow(GetDlgItem(h, kCopies), FALSE); }, kColour},
+        {"every tab stop hidden", hide({kCopies, kColour, kStaple, IDOK, IDCANCEL}), 0},
+    };
+    const TemplateBuilder t = PrintDialog(WS_VISIBLE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script_ = DialogScript{};
+        script_.extra = [&c](HWND h, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+            if (msg == WM_INITDIALOG) c.init(h);
+            return FALSE;
+        };
+        HWND dlg = CreateDialogIndirectParamW(nullptr, t.Get(), nullptr, ScriptedDialog, 0);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(script_.focusOnInit, GetDlgItem(dlg, kCopies)) << "WM_INITDIALOG names the first tab stop";
+        HWND focus = GetFocus();
+        if (c.focused != 0) {
+            EXPECT_EQ(focus, GetDlgItem(dlg, c.focused));
+        } else {
+            EXPECT_TRUE(focus == nullptr || !IsChild(dlg, focus));
+        }
+        if (focus != nullptr && IsChild(dlg, focus)) EXPECT_TRUE(IsWindowVisible(focus) && IsWindowEnabled(focus));
+        DestroyWindow(dlg);
+    }
+}
+
 TEST_F(DialogsTest, TheSenderReadsDwlpMsgResult) {
     const TemplateBuilder t = PrintDialog();
     script_.extra = [](HWND h, UINT msg, WPARAM w, LPARAM) -> INT_PTR {

@@ -247,6 +247,39 @@ TEST_F(PropertySheetTest, RefusingPageKeepsTheFocusItGaveItsField) {
     EXPECT_EQ(focused, field);
 }
 
+// A sheet opening on a page without a tab stop leaves the focus on its tab control: the page
+// window never holds it, so pressing OK sends the page no WM_KILLFOCUS of its own. A page with
+// a tab stop gives it the focus.
+TEST_F(PropertySheetTest, TheFocusGoesToThePagesFirstTabStopElseToTheTabControl) {
+    struct Case {
+        int page;  // 0 has a check box, 2 ("About") no control
+        bool onTab;
+    };
+    for (const Case c : {Case{0, false}, Case{2, true}}) {
+        rec = Recorder{};
+        std::vector<PROPSHEETPAGEW> records{Page(c.page)};
+        HWND focused = nullptr, tab = nullptr, first = nullptr;
+        Then([&](HWND sheet) {
+            focused = GetFocus();
+            tab = PropSheet_GetTabControl(sheet);
+            first = GetDlgItem(rec.windows[c.page], 1001);
+            Press(sheet, PSBTN_CANCEL);
+        });
+        PROPSHEETHEADERW h{};
+        h.dwSize = sizeof(h);
+        h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+        h.pszCaption = u"Focus";
+        h.nPages = 1;
+        h.ppsp = records.data();
+        PropertySheetW(&h);
+        ASSERT_NE(tab, nullptr) << c.page;
+        if (c.onTab)
+            EXPECT_EQ(focused, tab) << c.page;
+        else
+            EXPECT_EQ(focused, first) << c.page;
+    }
+}
+
 TEST_F(PropertySheetTest, ApplyFollowsChangedAndUnchangedAndStaysOpen) {
     auto pages = Handles(2);
     std::vector<BOOL> enabled;

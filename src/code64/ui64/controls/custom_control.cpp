@@ -612,9 +612,6 @@ LRESULT CALLBACK UiCustomControlProc(HWND window, UINT message, WPARAM wParam, L
         if (kind == kKindButton && UiIsRepeatingButton(entry) && wParam != 0)
             return UiRunAutoRepeat(ctx, page, entry, window, wParam);
         return 0;
-    case WM_SETFOCUS:
-        if (kind == kKindNumericEdit) UiNumericEditFocus(ctx, entry);
-        break;
     case WM_KILLFOCUS:
         if (kind == kKindNumericEdit) UiNumericEditMessage(ctx, page, entry, message, wParam, lParam);
         else if (kind == kKindSlider) InvalidateRect(window, nullptr, FALSE);

@@ -138,12 +138,6 @@ bool CustomSizePage(const PageEntry* page) {
 
 }  // namespace
 
-void UiNumericEditFocus(SettingsContext* ctx, ControlEntry* entry) {
-    if (ctx == nullptr || ctx->work == nullptr || entry == nullptr || entry->item == nullptr) return;
-    ctx->work->frame.numericFocusEntry = entry;
-    ctx->work->frame.numericFocusValue = Setting(ctx, entry->item);
-}
-
 BOOL UiGetRangeRecord(const ModelNode* node, UiRangeRecord* out) {
     if (node == nullptr || out == nullptr) return FALSE;
     const BYTE* data = MdlNodeValueData(node);
@@ -401,30 +395,6 @@ int UiNumericEditCommand(SettingsContext* ctx, PageEntry*, ControlEntry* entry, 
     return 0;
 }
 
-namespace {
-
-// The zoom boxes and the scale switch: a zoom typed into a box is a zoom the person wants
-// printed, so the switch follows it (the preset page has a zoom box and no switch). A zoom (width) typed while the pages are fitted to the
-// paper makes the scale a plain zoom; a height typed apart from the width makes it a zoom of
-// width and height apart. The switch is on while the zoom differs from 100 percent. Without
-// it the paper follow-up of the change cycle puts the zoom back to 100.
-void FollowScaleSwitch(SettingsContext* ctx, WORD itemId) {
-    constexpr ULONG_PTR kScaleZoom = 1, kScaleApart = 3;  // 2: fitted to the paper
-    if (itemId != Item::zdmScaleH && itemId != Item::zdmScaleV) return;
-    ULONG_PTR type = CfgGetItemValue(ctx, Item::zdmScaleType);
-    const ULONG_PTR width = CfgGetItemValue(ctx, Item::zdmScaleH);
-    const ULONG_PTR height = CfgGetItemValue(ctx, Item::zdmScaleV);
-    if (itemId == Item::zdmScaleV && type != kScaleApart && height != width) type = kScaleApart;
-    if (type != kScaleZoom && type != kScaleApart) type = kScaleZoom;
-    if (type != CfgGetItemValue(ctx, Item::zdmScaleType)) CfgSetItemValue(ctx, Item::zdmScaleType, type);
-    // A plain zoom scales both sides alike.
-    if (type == kScaleZoom && height != width) CfgSetItemValue(ctx, Item::zdmScaleV, width);
-    const ULONG_PTR on = (width != 100 || (type == kScaleApart && height != 100)) ? 1 : 0;
-    if (on != CfgGetItemValue(ctx, Item::zdmFuncSelectScale)) CfgSetItemValue(ctx, Item::zdmFuncSelectScale, on);
-}
-
-}  // namespace
-
 int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM, LPARAM) {
     if (message != WM_KILLFOCUS) return 0;
     ItemDescriptor* d = entry->item;
@@ -476,11 +446,6 @@ int UiNumericEditMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* en
             }
             CfgWriteItemEncoded(ctx, d, static_cast<ULONG_PTR>(value));
         }
-    }
-    if (ctx->work != nullptr && ctx->work->frame.numericFocusEntry == entry) {
-        // A number the person changed while the box had the focus.
-        if (ctx->work->frame.numericFocusValue != Setting(ctx, d)) FollowScaleSwitch(ctx, d->id);
-        ctx->work->frame.numericFocusEntry = nullptr;
     }
     UiOnValueChanged(ctx, page, entry, 0, 0);
     if (length && CustomSizePage(page)) {

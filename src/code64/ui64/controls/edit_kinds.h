@@ -38,10 +38,6 @@ bool UiTextCharRefused(const ModelNode* node, WCHAR c);
 // missing decimals count as 0. No digit, or a number beyond the signed 32-bit range: 0.
 LONG UiParseDecimal(LPCWSTR text, LONG scale, SettingsContext* ctx);
 
-// A numeric edit got the focus: remembers its setting's value, so that the focus loss knows
-// whether the person changed the number (a typed zoom turns scaling on).
-void UiNumericEditFocus(SettingsContext* ctx, ControlEntry* entry);
-
 // Dialogs of the custom sizes, whose lengths are pulled back into range when the focus leaves.
 constexpr SHORT kUiPageFreeSize = Page::QXD_IDD_DIALOG_FREESIZE;
 constexpr SHORT kUiPageFreeSizeInput = Page::QXD_IDD_DIALOG_FREESIZE_INPUT;

@@ -154,10 +154,6 @@ struct UiFrameState {
     // maintenance dialog's refresh saved ({row, value} pairs ended by {0, 0}), else none.
     WCHAR openFileBuffer[1025];
     struct UiSavedValue* savedValueList;
-    // The numeric edit that has the focus and the value its setting had when it got it: a
-    // number refused when the focus leaves puts that value back.
-    const struct ControlEntry* numericFocusEntry;
-    LONG numericFocusValue;
 };
 
 struct WorkRecord {
