@@ -519,9 +519,7 @@ int UiPrintQualityItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* 
     if (id == Control::QXD_IDC_PRINTQUALITY_BUTTON_USER) {
         if (selected < 0) return 1;
         StoLoadQualityEntry(ctx, static_cast<LONG>(selected));
-        // The set the settings are saved into starts as the set chosen in the list: else the
-        // edits would go into another set than the one chosen, and the job print that one.
-        CfgSetItemValue(ctx, Item::wdmUserSetType, static_cast<ULONG_PTR>(kQualityPicture + selected));
+        // The sheet's OK asks, in the save dialog, for the set the settings are saved as.
         UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
         if (ctx->work->frame.commitFlag != 0) {
             UiRunChangeAction(ctx, 1);
