@@ -161,8 +161,9 @@ pages_of() {
 stores_on_ok() {
     case $1 in
         2090 | 2091 | 2092 | 2407) echo "the stamp list" ;;
-        # The user-quality sheet's OK saves its settings into the quality set chosen in the
-        # list, which the next sheet (and a job with "User settings" on) loads.
+        # The user-quality sheet's OK saves its settings into the quality set of the save
+        # dialog's icon (its OK alone: the icon the settings hold), which the next sheet (and a
+        # job with "User settings" on) loads.
         2136) echo "the quality set chosen in the list" ;;
         # The tray names of the initial settings: an accepted sheet keeps the bin names for
         # the printer.
@@ -496,6 +497,11 @@ done < boxes.txt
 # dialog once more and gives the control back its first value (undo_of, from the dialog's
 # listing), so that one case's change (a stamp for the first page only) does not hide the next
 # one's (a stamp on both sides of the sheet).
+# The user-quality sheet's OK asks in the save dialog for the quality set it is saved as: that
+# dialog's OK, when BEFORE opens the sheet.
+save_dialog_ok() { # BEFORE
+    case $1 in *click\ 2136*) printf 'press OK; ' ;; esac
+}
 case_steps() { # BEFORE CHANGE FILE [PAGES]
     if [ -n "$2" ] && paired "$1"; then
         one_case "$1" "" "${3%.spl}-ref.spl" '; ' "${4:-2}"
@@ -505,7 +511,7 @@ case_steps() { # BEFORE CHANGE FILE [PAGES]
         [ -z "$undo" ] || undo=$(undo_of "$undo")
         if [ -n "$undo" ]; then
             one_case "$1" "$2" "$3" '; ' "${4:-2}"
-            printf 'open document; page %s; %s; %s; press OK; press OK\n' "$PAGE" "$1" "$undo"
+            printf 'open document; page %s; %s; %s; press OK; %spress OK\n' "$PAGE" "$1" "$undo" "$(save_dialog_ok "$1")"
             return
         fi
     fi
@@ -516,6 +522,7 @@ one_case() { # BEFORE CHANGE FILE END PAGES
     [ -z "$1" ] || printf '%s; ' "$1"
     [ -z "$2" ] || printf '%s; ' "$2"
     case $1 in *click\ *) printf 'press OK; ' ;; esac
+    save_dialog_ok "$1"
     printf "press OK; print %s --pages $5$4" "$3"
 }
 : > case-probes.txt

@@ -244,18 +244,22 @@ row scale_250_C          C "-" "doc; $SCALE \"250\"; press OK" \
     "ZOOM=250 setting:zdmFuncSelectScale=1 setting:zdmScaleType=1 setting:zdmScaleH=250 stored"
 row scale_250_M          M "-" "doc; $SCALE \"250\"; press OK" \
     "ZOOM=250 setting:zdmFuncSelectScale=1 setting:zdmScaleType=1 setting:zdmScaleH=250 stored"
+# The user-quality sheet's OK opens the save dialog, which saves the sheet's settings as the
+# quality set of the icon chosen there (its OK alone: the icon the settings already hold);
+# SETICON N chooses the icon of set N + 1.
+SETICON="choose QXD_IDC_SAVE_USER_CHOICE_USER_TYPE"
 # 1200 dpi, chosen in the user-quality sheet that the print-quality page's user button opens.
-RES1200="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION \"1200 x 1200 dpi\"; press OK"
+RES1200="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION \"1200 x 1200 dpi\"; press OK; press OK"
 row resolution_1200_C    C "-" "doc; $RES1200; press OK" "RESOLUTION=1200 setting:dmPrintQuality=1200 stored"
 row resolution_1200_M    M "-" "doc; $RES1200; press OK" "RESOLUTION=1200 setting:dmPrintQuality=1200 stored"
 # A dithering chosen in the user-quality sheet; the automatic one for documents is the default.
 DITHER="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING"
-row dithering_C          C "-" "doc; $DITHER \"Photo (fine)\"; press OK; press OK" "DITHER=PHOTO_FINE setting:zdmDitherType=4 stored"
-row dithering_M          M "-" "doc; $DITHER \"Line art (fine)\"; press OK; press OK" "DITHER=LINEART_FINE setting:zdmDitherType=5 stored"
+row dithering_C          C "-" "doc; $DITHER \"Photo (fine)\"; press OK; press OK; press OK" "DITHER=PHOTO_FINE setting:zdmDitherType=4 stored"
+row dithering_M          M "-" "doc; $DITHER \"Line art (fine)\"; press OK; press OK; press OK" "DITHER=LINEART_FINE setting:zdmDitherType=5 stored"
 # The user-quality sheet's Defaults puts its choices back: the dithering and the resolution
 # chosen before it are not what prints.
-row user_quality_defaults_C C "-" "doc; $DITHER \"Photo (fine)\"; choose QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION \"1200 x 1200 dpi\"; click QXD_IDC_USER_QUALITY_BUTTON_DEFAULT; press OK; press OK" "same-job"
-row user_quality_defaults_M M "-" "doc; $DITHER \"Line art (fine)\"; choose QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION \"1200 x 1200 dpi\"; click QXD_IDC_USER_QUALITY_BUTTON_DEFAULT; press OK; press OK" "same-job"
+row user_quality_defaults_C C "-" "doc; $DITHER \"Photo (fine)\"; choose QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION \"1200 x 1200 dpi\"; click QXD_IDC_USER_QUALITY_BUTTON_DEFAULT; press OK; press OK; press OK" "same-job"
+row user_quality_defaults_M M "-" "doc; $DITHER \"Line art (fine)\"; choose QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION \"1200 x 1200 dpi\"; click QXD_IDC_USER_QUALITY_BUTTON_DEFAULT; press OK; press OK; press OK" "same-job"
 # The user-quality sheet opens as its object binding leaves it (a set not saved yet unnamed,
 # no mode chosen); its Others tab lists the
 # toner-save level and the output resolution, which reach the job as those of the print-quality
@@ -266,21 +270,21 @@ USERNAMED="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; sh
 USERNAMES="said:QXD_IDC_USER_QUALITY_EDIT_NAME+(2281):+Edit+\"\",+visible said:QXD_IDC_USER_QUALITY_CHOICE_MODE+(2632):+ComboBox,+visible,+enabled,+8+items,+nothing+selected"
 USEROTHERS="$USERNAMED; page QXD_IDD_DIALOG_USER_OTHERS"
 OTHERSTONER="check QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE_MODE on; choose QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE"
-row user_others_toner_C  C "-" "doc; $USEROTHERS; $OTHERSTONER \"Strong\"; press OK; press OK" \
+row user_others_toner_C  C "-" "doc; $USEROTHERS; $OTHERSTONER \"Strong\"; press OK; press OK; press OK" \
     "ECONOMODE=ON ECONOLEVEL=2 $USERNAMES stored"
-row user_others_toner_M  M "-" "doc; $USEROTHERS; $OTHERSTONER \"Light\"; press OK; press OK" \
+row user_others_toner_M  M "-" "doc; $USEROTHERS; $OTHERSTONER \"Light\"; press OK; press OK; press OK" \
     "ECONOMODE=ON ECONOLEVEL=1 $USERNAMES stored"
 # The output resolution is chosen there once its box is ticked: the list stands grey before.
 OTHERSRES="check QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION_MODE on; choose QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION \"1200 x 1200 dpi\""
-row user_others_1200_C   C "-" "doc; $USEROTHERS; $OTHERSRES; press OK; press OK" \
+row user_others_1200_C   C "-" "doc; $USEROTHERS; $OTHERSRES; press OK; press OK; press OK" \
     "RESOLUTION=1200 setting:dmPrintQuality=1200 stored"
-row user_others_1200_M   M "-" "doc; $USEROTHERS; $OTHERSRES; press OK; press OK" \
+row user_others_1200_M   M "-" "doc; $USEROTHERS; $OTHERSRES; press OK; press OK; press OK" \
     "RESOLUTION=1200 setting:dmPrintQuality=1200 stored"
 row user_others_res_off_C C "-" "doc; $USEROTHERS; choose QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION \"1200 x 1200 dpi\"" \
     "refused='QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION'+is+disabled"
-row user_others_cyan_off_C C "-" "doc; $USEROTHERS; check QXD_IDC_USER_OTHERS_CHOICE_C off; press OK; press OK" \
+row user_others_cyan_off_C C "-" "doc; $USEROTHERS; check QXD_IDC_USER_OTHERS_CHOICE_C off; press OK; press OK; press OK" \
     "RENDERMODE=GRAYSCALE setting:zdmPlaneUseCMYKMagenta=0 setting:zdmPlaneUseCMYKYellow=0 setting:zdmPlaneUseCMYKBlack=1 stored"
-row user_others_grey_C   C "-" "doc; $COLOUR \"Black and white\"; $USEROTHERS; press OK; press OK" \
+row user_others_grey_C   C "-" "doc; $COLOUR \"Black and white\"; $USEROTHERS; press OK; press OK; press OK" \
     "RENDERMODE=GRAYSCALE setting:zdmPlaneUseCMYKCyan=0 setting:zdmPlaneUseCMYKBlack=1 stored"
 row user_others_black_M  M "-" "doc; $USEROTHERS; click QXD_IDC_USER_OTHERS_CHOICE_K" \
     "refused='QXD_IDC_USER_OTHERS_CHOICE_K'+is+disabled"
@@ -363,9 +367,9 @@ row two_colours_M        M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2129 on; p
 # Colour matching, chosen in the user-quality sheet, reaches the job; without one the job's
 # header stays as it was (ok_unchanged). The monochrome printer does not offer it.
 MATCHING="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_ICMMODE"
-row matching_text_C      C "-" "doc; $MATCHING \"Match for text\"; press OK; press OK" "COLORMATCH=TEXT setting:zdmColorMatchingMode=1 stored"
-row matching_photos_C    C "-" "doc; $MATCHING \"Auto (photos)\"; press OK; press OK" "COLORMATCH=AUTO_PHOTO stored"
-row matching_M           M "-" "doc; $MATCHING \"Match for text\"; press OK; press OK" \
+row matching_text_C      C "-" "doc; $MATCHING \"Match for text\"; press OK; press OK; press OK" "COLORMATCH=TEXT setting:zdmColorMatchingMode=1 stored"
+row matching_photos_C    C "-" "doc; $MATCHING \"Auto (photos)\"; press OK; press OK; press OK" "COLORMATCH=AUTO_PHOTO stored"
+row matching_M           M "-" "doc; $MATCHING \"Match for text\"; press OK; press OK; press OK" \
     "refused='QXD_IDC_USER_QUALITY_CHOICE_ICMMODE'+is+hidden"
 # The text stamp's frame and circle, chosen in the stamp dialog, go to the printer with its text;
 # the pages carry no drawing of them.
@@ -473,11 +477,11 @@ row no_options_button_C  C "-" "doc; page QXD_IDD_BASIC; click QXD_IDC_BASIC_BUT
     "refused='QXD_IDC_BASIC_BUTTON_EXTENSIONS'+is+hidden"
 row no_user_code_button_M M "-" "doc; page QXD_IDD_PRESET; click QXD_IDC_PRESET_BUTTON_INIT; click QXD_IDC_INIT_BUTTON_USERCODE" \
     "refused='QXD_IDC_INIT_BUTTON_USERCODE'+is+hidden"
-row font_substitution_button_C C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_OTHERS; click QXD_IDC_USER_OTHERS_BUTTON_TTFMOD; check 3608 on; press OK; press OK" \
+row font_substitution_button_C C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_OTHERS; click QXD_IDC_USER_OTHERS_BUTTON_TTFMOD; check 3608 on; press OK; press OK; press OK" \
     "TTFONT=DOWNLOAD stored"
 # Every way the copier prints TrueType fonts is chosen in that dialog; the page itself shows no
 # box that could say one way while the job prints another.
-row font_bitmap_button_C C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_OTHERS; click QXD_IDC_USER_OTHERS_BUTTON_TTFMOD; check 3609 on; press OK; press OK" \
+row font_bitmap_button_C C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_OTHERS; click QXD_IDC_USER_OTHERS_BUTTON_TTFMOD; check 3609 on; press OK; press OK; press OK" \
     "TTFONT=BITMAP stored"
 BROWSE="logo; doc; $STAMP; click QXD_IDC_EDIT_BUTTON_IMAGESTAMP; type QXD_IDC_STAMP_IMAGE_EDIT_NAME \"Logo\"; click QXD_IDC_STAMP_IMAGE_BUTTON_REFERENCE"
 row image_stamp_browse_C C "-" "$BROWSE; file \"C:\\\\logo.bmp\"; press OK; press OK" "WMKIMAGE=\"C:\\x5Clogo.bmp\" setting:zdmWmKind=2"
@@ -527,7 +531,7 @@ row usercode_dialog_no_C C "-" "$CHANGECODE \"2468\"; press OK; click 7; press C
 # header maps the family, whose text the page carries, to the printer font. The table keeps its
 # rows of the families this machine does not have.
 FONTS="open device; page QXD_IDD_TTF; choose QXD_IDC_TTF_CHOICE_TTF \"DejaVu Sans                     > QSVL Sans\"; choose QXD_IDC_TTF_CHOICE_DEVICEFONT"
-SUBSTITUTE="doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_TTF; check 3610 on; press OK"
+SUBSTITUTE="doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_TTF; check 3610 on; press OK; press OK"
 row font_substitute_C    C "-" "$FONTS \"QSVL Symbol\"; press OK; $SUBSTITUTE; press OK" \
     "TTFONT=SUBSTITUTE subfont=DejaVu+Sans/QSVL+Symbol face=DejaVu+Sans subfont=Arial+Narrow/QSVL+Sans+Condensed"
 row font_substitute_M    M "-" "$FONTS \"QSVL Serif\"; press OK; $SUBSTITUTE; press OK" \
@@ -546,7 +550,7 @@ row font_zero_M          M "-" "$LIBMONO \"QSVL Sans\"; press OK; $SUBSTITUTE; p
     "TTFONT=SUBSTITUTE no-subfont=Liberation+Mono subfont=Courier+New/QSVL+Mono"
 # Without the substitution table the job names the way TrueType fonts print and carries no table:
 # the models start with the table, so the font page is set to download the fonts.
-DOWNLOAD="doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_TTF; check 3608 on; press OK"
+DOWNLOAD="doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_TTF; check 3608 on; press OK; press OK"
 row font_download_C      C "-" "$FONTS \"QSVL Symbol\"; press OK; $DOWNLOAD; press OK" "TTFONT=DOWNLOAD no:SUBFONTTABLE"
 
 # The paper feed unit ticked on the device sheet adds its tray: the document sheet offers it and
@@ -770,15 +774,15 @@ PQHELP="shown:QXD_IDC_PRINTQUALITY_HELP=Choose+the+mode+that+suits+the+document.
 row print_mode_help_C    C "-" "doc; page QXD_IDD_PRINTQUALITY; check 2123 on; show QXD_IDC_PRINTQUALITY_HELP; press OK" "$PQHELP"
 row print_mode_help_M    M "-" "doc; page QXD_IDD_PRINTQUALITY; check 2123 on; show QXD_IDC_PRINTQUALITY_HELP; press OK" "$PQHELP"
 USERQ="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER"
-row quality_object_C     C "-" "doc; $USERQ; check 2634 on; check 2637 on; check 3588 on; check 3583 off; press OK; press OK" \
+row quality_object_C     C "-" "doc; $USERQ; check 2634 on; check 2637 on; check 3588 on; check 3583 off; press OK; press OK; press OK" \
     "ADJUSTOBJECT=PHOTOS BLACKTEXT=ON SMOOTHING=OFF no:BOLDTEXT stored"
 # A box ticked by hand leaves the mode list with no mode selected. The monochrome printer shows
 # neither colour correction nor black text in black only.
 USERMODE="show QXD_IDC_USER_QUALITY_CHOICE_MODE"
 CUSTOMMODE="said:QXD_IDC_USER_QUALITY_CHOICE_MODE+(2632):+ComboBox,+visible,+enabled,+8+items,+nothing+selected"
-row quality_text_C       C "-" "doc; $USERQ; check 3589 on; check 3591 on; check 2820 on; $USERMODE; press OK; press OK" \
+row quality_text_C       C "-" "doc; $USERQ; check 3589 on; check 3591 on; check 2820 on; $USERMODE; press OK; press OK; press OK" \
     "BOLDTEXT=ON PHOTOCORRECT=ON COLORCORRECT=ON no:ADJUSTOBJECT no:SMOOTHING $CUSTOMMODE"
-row quality_text_M       M "-" "doc; $USERQ; check 3589 on; check 3591 on; $USERMODE; press OK; press OK" \
+row quality_text_M       M "-" "doc; $USERQ; check 3589 on; check 3591 on; $USERMODE; press OK; press OK; press OK" \
     "BOLDTEXT=ON PHOTOCORRECT=ON no:COLORCORRECT no:ADJUSTOBJECT no:SMOOTHING $CUSTOMMODE"
 # The bypass tray's orientation: the initial settings' dialog names the paper's orientation, the
 # Options page of the device sheet which edge of the paper goes in first on this machine.
@@ -848,20 +852,36 @@ row new_stamp_M          M "-" "doc; $NEWSTAMP; type QXD_IDC_STAMP_CHAR_EDIT_ANG
 row summary_stamp_text_M M "-" "doc; $NEWSTAMP; press OK; click QXD_IDC_EDIT_BUTTON_MAINTENANCE; show QXD_IDC_MAINTENANCE_STATUS; press Close; press OK" \
     "stamp=PRIVATE said:Stamp+text:+PRIVATE"
 # User settings: the quality set chosen under "User settings" is saved with what the user-quality
-# sheet sets, and a later document sheet that only chooses the set prints with its values (the
-# dithering) and names it. The list of sets is grey while the switch is off; a set chosen and
-# then switched off is not in use: the job does not name it.
+# sheet sets, into the set whose icon the save dialog is given, and a later document sheet that
+# only chooses the set prints with its values (the dithering) and names it; the name typed for
+# it is the name the sheet shows when the set is edited again. The list of sets is grey while
+# the switch is off; a set chosen and then switched off is not in use: the job does not name it.
 USERSET="page QXD_IDD_PRINTQUALITY; check QXD_IDC_PRINTQUALITY_CHOICE_USER on; choose QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE"
-SAVESET="click QXD_IDC_PRINTQUALITY_BUTTON_USER; type QXD_IDC_USER_QUALITY_EDIT_NAME \"Photos\"; choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING \"Photo\"; press OK"
-row quality_set_C        C "-" "doc; $USERSET 1; $SAVESET; press OK; doc; $USERSET 1; press OK" \
-    "QUALITYSET=2 DITHER=PHOTO setting:zdmUseUserMacro=1 setting:zdmUserPrintMacro=33 stored"
-row quality_set_M        M "-" "doc; $USERSET 2; $SAVESET; press OK; doc; $USERSET 2; press OK" \
-    "QUALITYSET=3 DITHER=PHOTO setting:zdmUseUserMacro=1 setting:zdmUserPrintMacro=34 stored"
-row quality_set_off_C    C "-" "doc; $USERSET 1; $SAVESET; press OK; doc; $USERSET 1; check QXD_IDC_PRINTQUALITY_CHOICE_USER off; press OK" \
+SAVESET="click QXD_IDC_PRINTQUALITY_BUTTON_USER; type QXD_IDC_USER_QUALITY_EDIT_NAME \"Photos\"; choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING \"Photo\"; press OK; $SETICON"
+SETNAME="click QXD_IDC_PRINTQUALITY_BUTTON_USER; show QXD_IDC_USER_QUALITY_EDIT_NAME; press Cancel"
+row quality_set_C        C "-" "doc; $USERSET 1; $SAVESET 1; press OK; press OK; doc; $USERSET 1; $SETNAME; press OK" \
+    "QUALITYSET=2 DITHER=PHOTO setting:zdmUseUserMacro=1 setting:zdmUserPrintMacro=33 stored said:QXD_IDC_USER_QUALITY_EDIT_NAME+(2281):+Edit+\"Photos\""
+row quality_set_M        M "-" "doc; $USERSET 2; $SAVESET 2; press OK; press OK; doc; $USERSET 2; $SETNAME; press OK" \
+    "QUALITYSET=3 DITHER=PHOTO setting:zdmUseUserMacro=1 setting:zdmUserPrintMacro=34 stored said:QXD_IDC_USER_QUALITY_EDIT_NAME+(2281):+Edit+\"Photos\""
+# A set saved without a name is saved all the same, and chosen again prints with its values.
+NONAME="click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING \"Photo\"; press OK; $SETICON"
+row quality_set_unnamed_C C "-" "doc; $USERSET 3; $NONAME 3; press OK; press OK; doc; $USERSET 3; $SETNAME; press OK" \
+    "QUALITYSET=4 DITHER=PHOTO setting:zdmUserPrintMacro=35 stored said:QXD_IDC_USER_QUALITY_EDIT_NAME+(2281):+Edit+\"\",+visible"
+row quality_set_unnamed_M M "-" "doc; $USERSET 1; $NONAME 1; press OK; press OK; doc; $USERSET 1; press OK" \
+    "QUALITYSET=2 DITHER=PHOTO setting:zdmUserPrintMacro=33 stored"
+# The save dialog's icon, not the row chosen before, is the set saved: the settings of the
+# second row saved as the first set print when the first set is chosen.
+row quality_set_other_icon_C C "-" "doc; $USERSET 1; $SAVESET 0; press OK; press OK; doc; $USERSET 0; press OK" \
+    "QUALITYSET=1 DITHER=PHOTO setting:zdmUserPrintMacro=32"
+# Cancelled, the save dialog saves nothing and leaves the user-quality sheet open; cancelled
+# too, the sheet's choices are gone.
+row quality_set_cancel_C C "-" "doc; $USERSET 1; $SAVESET 1; press Cancel; press Cancel; press OK" \
+    "QUALITYSET=2 no:DITHER setting:zdmUserPrintMacro=33"
+row quality_set_off_C    C "-" "doc; $USERSET 1; $SAVESET 1; press OK; press OK; doc; $USERSET 1; check QXD_IDC_PRINTQUALITY_CHOICE_USER off; press OK" \
     "no:QUALITYSET setting:zdmUseUserMacro=0 setting:zdmUserPrintMacro=33 stored"
 row quality_list_grey_C  C "-" "doc; page QXD_IDD_PRINTQUALITY; choose QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE 1" \
     "refused='QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE'+is+disabled"
-row quality_set_off_M    M "-" "doc; $USERSET 1; $SAVESET; check QXD_IDC_PRINTQUALITY_CHOICE_USER off; press OK" \
+row quality_set_off_M    M "-" "doc; $USERSET 1; $SAVESET 1; press OK; check QXD_IDC_PRINTQUALITY_CHOICE_USER off; press OK" \
     "no:QUALITYSET setting:zdmUseUserMacro=0 stored"
 # Without its duplex unit the copier offers no two-sided printing, and a document that still
 # asks for it (the unit taken out after the document sheet) prints one-sided.
@@ -957,24 +977,24 @@ row header_own_text_off_C C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; press OK; cho
 # each kind of object whose colour matching is on.
 BYOBJECT="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; check 2634 on"
 OBJDITHER="choose QXD_IDC_USER_QUALITY_CHOICE_DITHERING"
-row by_object_C          C "-" "doc; $BYOBJECT; check 2635 on; $OBJDITHER \"Text\"; check 2636 on; $OBJDITHER \"Line art (fine)\"; check 2637 on; $OBJDITHER \"Photo (fine)\"; choose QXD_IDC_USER_QUALITY_CHOICE_ICMMODE \"Auto (photos)\"; press OK; press OK" \
+row by_object_C          C "-" "doc; $BYOBJECT; check 2635 on; $OBJDITHER \"Text\"; check 2636 on; $OBJDITHER \"Line art (fine)\"; check 2637 on; $OBJDITHER \"Photo (fine)\"; choose QXD_IDC_USER_QUALITY_CHOICE_ICMMODE \"Auto (photos)\"; press OK; press OK; press OK" \
     "DITHERTEXT=TEXT DITHERLINES=LINEART_FINE DITHERPHOTOS=PHOTO_FINE COLORMATCHPHOTOS=AUTO_PHOTO COLORMAPPHOTOS!=- no:COLORMATCHTEXT no:COLORMATCHLINES no:COLORMAPTEXT no:COLORMAPLINES no:DITHER no:COLORMATCH no:QUALITYSET setting:zdmAdjustMode=1 setting:zdmDitherType=10 stored"
-row by_object_M          M "-" "doc; $USERSET 2; $BYOBJECT; check 2636 on; $OBJDITHER \"Line art\"; press OK; press OK" \
+row by_object_M          M "-" "doc; $USERSET 2; $BYOBJECT; check 2636 on; $OBJDITHER \"Line art\"; press OK; $SETICON 2; press OK; press OK" \
     "QUALITYSET=3 DITHERLINES=LINEART no:DITHERTEXT no:DITHERPHOTOS no:DITHER setting:zdmAdjustMode=1 setting:zdmDitherType=10 stored"
-row by_object_grey_C     C "-" "doc; $COLOUR \"Black and white\"; $BYOBJECT; check 2636 on; choose QXD_IDC_USER_QUALITY_CHOICE_GLAYMODE \"Black toner only\"; press OK; press OK" \
+row by_object_grey_C     C "-" "doc; $COLOUR \"Black and white\"; $BYOBJECT; check 2636 on; choose QXD_IDC_USER_QUALITY_CHOICE_GLAYMODE \"Black toner only\"; press OK; press OK; press OK" \
     "RENDERMODE=GRAYSCALE GRAYMODELINES=BLACKONLY no:GRAYMODETEXT no:GRAYMODEPHOTOS GRAYMODE=BLACK"
-row colour_maps_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_ICMMODE \"Match for text\"; press OK; press OK" \
+row colour_maps_C        C "-" "doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; choose QXD_IDC_USER_QUALITY_CHOICE_ICMMODE \"Match for text\"; press OK; press OK; press OK" \
     "COLORMATCH=TEXT COLORMAPTEXT!=- COLORMAPLINES!=- COLORMAPPHOTOS!=- no:COLORMATCHTEXT no:ADJUSTOBJECT"
 # Back on "All", the lists set every object again and no object's line is written.
-row by_object_then_all_M M "-" "doc; $BYOBJECT; check 2637 on; $OBJDITHER \"Photo\"; check 2633 on; $OBJDITHER \"Text\"; press OK; press OK" \
+row by_object_then_all_M M "-" "doc; $BYOBJECT; check 2637 on; $OBJDITHER \"Photo\"; check 2633 on; $OBJDITHER \"Text\"; press OK; press OK; press OK" \
     "DITHER=TEXT no:DITHERPHOTOS no:ADJUSTOBJECT setting:zdmAdjustMode=0 setting:zdmDitherType=2"
 # Colour correction by object: the box of the user-quality sheet's Print quality tab sets the
 # chosen object's own switch, which reaches the job by a line of its own; the switch of all
 # objects stays off.
-row colour_correct_by_object_C C "-" "doc; $BYOBJECT; check 2636 on; check 2820 on; press OK; press OK" \
+row colour_correct_by_object_C C "-" "doc; $BYOBJECT; check 2636 on; check 2820 on; press OK; press OK; press OK" \
     "ADJUSTOBJECT=LINES COLORCORRECTLINES=ON no:COLORCORRECT no:COLORCORRECTTEXT no:COLORCORRECTPHOTOS setting:zdmQualityFuncColorRevision=0"
 # The monochrome printer corrects no colour, by object neither.
-row colour_correct_by_object_M M "-" "doc; $USERSET 2; $BYOBJECT; check 2637 on; check 2820 on; press OK; press OK" \
+row colour_correct_by_object_M M "-" "doc; $USERSET 2; $BYOBJECT; check 2637 on; check 2820 on; press OK; $SETICON 2; press OK; press OK" \
     "refused='2820'+is+hidden"
 # A sheet cancelled leaves no object's value behind for the next job.
 row by_object_cancel_C   C "-" "doc; $BYOBJECT; check 2636 on; $OBJDITHER \"Line art\"; press Cancel; press OK" \
@@ -991,19 +1011,19 @@ PROFILE="check QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM on"
 USERQ="page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER"
 BALANCE="page QXD_IDD_DIALOG_USER_BALANCE"
 ADJ="type QXD_IDC_USER_QUALITY_EDIT"
-row colour_adjust_C      C "-" "doc; $USERQ; $PROFILE; choose QXD_IDC_ICM_CHOICE_INTENT \"Relative colorimetric\"; $BALANCE; ${ADJ}_BRIGHTNESS \"10\"; ${ADJ}_CONTRAST \"-5\"; ${ADJ}_SATURATION \"50\"; ${ADJ}_COLORBALANCER \"1\"; ${ADJ}_COLORBALANCEB \"-50\"; press OK; press OK" \
+row colour_adjust_C      C "-" "doc; $USERQ; $PROFILE; choose QXD_IDC_ICM_CHOICE_INTENT \"Relative colorimetric\"; $BALANCE; ${ADJ}_BRIGHTNESS \"10\"; ${ADJ}_CONTRAST \"-5\"; ${ADJ}_SATURATION \"50\"; ${ADJ}_COLORBALANCER \"1\"; ${ADJ}_COLORBALANCEB \"-50\"; press OK; press OK; press OK" \
     "BRIGHTNESS=10 CONTRAST=-5 SATURATION=50 BALANCERED=1 BALANCEBLUE=-50 COLORINTENT=RELATIVE no:BALANCEGREEN no:ADJUSTOBJECT no:BRIGHTNESSTEXT setting:zdmBrightness=10 setting:zdmColorBalanceB=-50 setting:zdmColorBalanceG=0 stored"
-row colour_adjust_by_object_C C "-" "doc; $BYOBJECT; check 2637 on; $PROFILE; choose QXD_IDC_ICM_CHOICE_TYPE \"Colour matching by the printer driver\"; choose QXD_IDC_ICM_CHOICE_INTENT \"Absolute colorimetric (proof)\"; $BALANCE; check 2635 on; ${ADJ}_COLORBALANCEG \"-12\"; check 2636 on; ${ADJ}_CONTRAST \"20\"; press OK; press OK" \
+row colour_adjust_by_object_C C "-" "doc; $BYOBJECT; check 2637 on; $PROFILE; choose QXD_IDC_ICM_CHOICE_TYPE \"Colour matching by the printer driver\"; choose QXD_IDC_ICM_CHOICE_INTENT \"Absolute colorimetric (proof)\"; $BALANCE; check 2635 on; ${ADJ}_COLORBALANCEG \"-12\"; check 2636 on; ${ADJ}_CONTRAST \"20\"; press OK; press OK; press OK" \
     "COLORINTENTPHOTOS=ABSOLUTE BALANCEGREENTEXT=-12 CONTRASTLINES=20 no:COLORINTENT no:COLORINTENTTEXT no:BALANCEGREEN no:CONTRAST no:CONTRASTTEXT setting:zdmAdjustMode=1 setting:zdmContrast=0"
-row colour_adjust_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS \"-20\"; check 2634 on; check 2635 on; ${ADJ}_CONTRAST \"15\"; press OK; press OK" \
+row colour_adjust_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS \"-20\"; check 2634 on; check 2635 on; ${ADJ}_CONTRAST \"15\"; press OK; press OK; press OK" \
     "BRIGHTNESS=-20 CONTRASTTEXT=15 ADJUSTOBJECT=TEXT no:CONTRAST no:BRIGHTNESSTEXT no:SATURATION no:BALANCERED no:COLORINTENT setting:zdmBrightness=-20 stored"
 # The user-quality sheet's OK keeps an object's brightness in the quality set chosen: a later
 # document sheet that only chooses that set prints with it.
-row adjust_in_quality_set_M M "-" "doc; $USERSET 2; $USERQ; check 2634 on; $BALANCE; check 2637 on; ${ADJ}_BRIGHTNESS \"25\"; press OK; press OK; print first.spl; doc; $USERSET 2; press OK; print job.spl" \
+row adjust_in_quality_set_M M "-" "doc; $USERSET 2; $USERQ; check 2634 on; $BALANCE; check 2637 on; ${ADJ}_BRIGHTNESS \"25\"; press OK; $SETICON 2; press OK; press OK; print first.spl; doc; $USERSET 2; press OK; print job.spl" \
     "QUALITYSET=3 ADJUSTOBJECT=PHOTOS BRIGHTNESSPHOTOS=25 no:BRIGHTNESS stored"
 # Less and More step the colour balance once a click each and give the sheet back at once.
 MORE="click QXD_IDC_USER_QUALITY_BUTTON_COLORBALANCEUP"
-row colour_balance_more_less_C C "-" "doc; $USERQ; $BALANCE; $MORE; $MORE; $MORE; click QXD_IDC_USER_QUALITY_BUTTON_COLORBALANCEDOWN; press OK; press OK" \
+row colour_balance_more_less_C C "-" "doc; $USERQ; $BALANCE; $MORE; $MORE; $MORE; click QXD_IDC_USER_QUALITY_BUTTON_COLORBALANCEDOWN; press OK; press OK; press OK" \
     "BALANCERED=2 BALANCEGREEN=2 BALANCEBLUE=2 setting:zdmColorBalanceR=2 stored"
 row intent_grey_C        C "-" "doc; $USERQ; choose QXD_IDC_ICM_CHOICE_INTENT \"Relative colorimetric\"" \
     "refused='QXD_IDC_ICM_CHOICE_INTENT'+is+disabled"
@@ -1011,9 +1031,9 @@ row no_saturation_M      M "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"10\""
     "refused=QXD_IDC_USER_QUALITY_EDIT_SATURATION'+is+hidden"
 # A colour adjustment typed outside its range (-50 to 50) is held at the range's end, for all
 # objects and by object.
-row colour_adjust_out_of_range_C C "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"12\"; ${ADJ}_SATURATION \"70\"; check 2634 on; check 2637 on; ${ADJ}_BRIGHTNESS \"-51\"; press OK; press OK" \
+row colour_adjust_out_of_range_C C "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"12\"; ${ADJ}_SATURATION \"70\"; check 2634 on; check 2637 on; ${ADJ}_BRIGHTNESS \"-51\"; press OK; press OK; press OK" \
     "SATURATION=50 setting:zdmSaturation=50"
-row colour_adjust_out_of_range_M M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS \"99\"; press OK; press OK" \
+row colour_adjust_out_of_range_M M "-" "doc; $USERQ; $BALANCE; ${ADJ}_BRIGHTNESS \"99\"; press OK; press OK; press OK" \
     "BRIGHTNESS=50 setting:zdmBrightness=50"
 # "Custom paper size" chosen while the custom size is wider than long asks to swap them: Retry
 # swaps width and length and keeps the custom size (the job's 1693 x 2540 in 0.1 mm), Cancel
@@ -1128,7 +1148,7 @@ row saved_size_output_M  M "-" "doc; $PAPER \"Custom size 3\"; $OUTSIZE \"A5 (14
 # object, while brightness and contrast still reach it.
 row greyscale_no_saturation_C C "-" "doc; $COLOUR \"Black and white\"; $USERQ; $BALANCE; ${ADJ}_COLORBALANCEG \"10\"" \
     "refused=QXD_IDC_USER_QUALITY_EDIT_COLORBALANCEG'+is+disabled"
-row greyscale_balance_left_out_C C "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"20\"; ${ADJ}_COLORBALANCER \"5\"; check 2634 on; check 2635 on; ${ADJ}_COLORBALANCEB \"-7\"; ${ADJ}_CONTRAST \"6\"; press OK; $COLOUR \"Black and white\"; press OK" \
+row greyscale_balance_left_out_C C "-" "doc; $USERQ; $BALANCE; ${ADJ}_SATURATION \"20\"; ${ADJ}_COLORBALANCER \"5\"; check 2634 on; check 2635 on; ${ADJ}_COLORBALANCEB \"-7\"; ${ADJ}_CONTRAST \"6\"; press OK; press OK; $COLOUR \"Black and white\"; press OK" \
     "RENDERMODE=GRAYSCALE ADJUSTOBJECT=TEXT CONTRASTTEXT=6 no:SATURATION no:BALANCERED no:BALANCEBLUETEXT setting:zdmSaturation=20 setting:zdmColorBalanceR=5"
 # The paper type of the cover and slip-sheet dialogs reaches the job with the tray; a new
 # printer's covers and slip sheets are plain paper from tray 1.
@@ -1453,7 +1473,7 @@ row preset_order_toner_M M "-" "doc; $ORDERREVERSED; $TONER; choose QXD_IDC_PRIN
 OTHERSTONERBOX="check QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE_MODE on"
 row user_others_1200_toner_M M "-" "doc; $USEROTHERS; $OTHERSRES; $OTHERSTONERBOX" \
     "refused='QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE_MODE'+is+disabled"
-row user_others_toner_1200_C C "-" "doc; $USEROTHERS; $OTHERSTONERBOX; $OTHERSRES; press OK; press OK" \
+row user_others_toner_1200_C C "-" "doc; $USEROTHERS; $OTHERSTONERBOX; $OTHERSRES; press OK; press OK; press OK" \
     "RESOLUTION=1200 ECONOMODE=OFF $TONERASKS"
 # The paper a tray holds, set on the device sheet, is a paper the tray can feed: tray 1 of the
 # copier takes no A3 and no envelope, the trays of the monochrome printer no custom size typed.

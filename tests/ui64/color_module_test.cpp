@@ -394,24 +394,37 @@ TEST_F(ColourColorModuleTest, QualityRowsAreDrawnWithoutChangingTheSettings) {
 
 // A quality-set row shows the name stored for its set in the printer's list ("QualityList2Name"
 // for the third set): a name saved for the set reads in its row, another name saved later
-// reads instead, and a set without a name shows its numbered caption.
+// reads instead, and a set without a name shows its numbered picture alone, nothing written
+// beside it (neither the list key its value names nor a caption of the driver's).
 TEST_F(ColourColorModuleTest, AQualityRowShowsTheNameStoredForItsSet) {
     Store(Item::zdmUseUserMacro, 1);
     HWND page = OpenChildPage(Page::QXD_IDD_PRINTQUALITY);
     ASSERT_NE(page, nullptr);
     HWND list = FillQualityList(page);
+    constexpr int kWidth = 300;
+    constexpr int kHeight = 30;
     auto drawnWithName = [&](const char16_t* name) {
         EXPECT_TRUE(WritePrivateProfileStringW(CfgGetPrinterName(ctx_), u"QualityList2Name", name, CfgGetIniPath(ctx_)));
-        return DrawListRow(page, list, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, 2, 0, 300, 30);
+        return DrawListRow(page, list, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, 2, 0, kWidth, kHeight);
     };
     const std::vector<COLORREF> fine = drawnWithName(u"Fine text");
     const std::vector<COLORREF> other = drawnWithName(u"Other");
     const std::vector<COLORREF> unnamed = drawnWithName(nullptr);
     EXPECT_NE(fine, other) << "the row does not follow the stored name";
+    // Right of the picture's square (the row's height + 10 wide) the unnamed row is its
+    // background only; its picture is drawn.
+    const COLORREF background = GetSysColor(COLOR_WINDOW);
+    int written = 0;
+    int pictured = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const COLORREF pixel = unnamed[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+            if (pixel == background) continue;
+            ++(x >= kHeight + 10 ? written : pictured);
+        }
+    EXPECT_EQ(written, 0) << "an unnamed set's row shows a text";
+    EXPECT_GT(pictured, 0) << "an unnamed set's row shows no picture";
     EXPECT_NE(fine, unnamed);
-    EXPECT_NE(other, unnamed);
-    // The caption of an unnamed set is its numbered one, not the list key the row's value names.
-    EXPECT_EQ(unnamed, drawnWithName(u"Quality set 3"));
     DestroyWindow(page);
 }
 

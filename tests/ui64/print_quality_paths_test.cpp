@@ -134,35 +134,41 @@ TEST_P(PrintQualityPathsTest, ThePageShowsAModeABalanceAndItsListsFilled) {
     Click(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER);
     EXPECT_TRUE(Enabled(list)) << "\"Use a quality set\" is on";
 
-    // The quality sets' rows draw their text: a row of the list, drawn as the page draws it,
-    // has pixels of the text colour beside its picture square.
+    // The quality sets' rows draw the names stored for them: a row of the list, drawn as the
+    // page draws it, has pixels of the text colour beside its picture square when its set has
+    // a name, and none when it has not (a new printer's sets: the numbered picture alone).
     ASSERT_GE(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
-    RECT row{};
-    SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
-    HDC screen = GetDC(list);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, row.right - row.left, row.bottom - row.top);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    DRAWITEMSTRUCT draw{};
-    draw.CtlType = ODT_LISTBOX;
-    draw.CtlID = Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE;
-    draw.itemID = 1;
-    draw.itemAction = ODA_DRAWENTIRE;
-    draw.hwndItem = list;
-    draw.hDC = dc;
-    draw.rcItem = RECT{0, 0, row.right - row.left, row.bottom - row.top};
-    draw.itemData = static_cast<ULONG_PTR>(SendMessageW(list, LB_GETITEMDATA, 1, 0));
-    SendMessageW(page, WM_DRAWITEM, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, reinterpret_cast<LPARAM>(&draw));
-    const COLORREF ink = GetSysColor(COLOR_MENUTEXT);
-    int inked = 0;
-    for (int y = 0; y < draw.rcItem.bottom; ++y)
-        for (int x = draw.rcItem.bottom + 10; x < draw.rcItem.right; ++x)
-            if (GetPixel(dc, x, y) == ink) ++inked;
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(list, screen);
-    EXPECT_GT(inked, 10) << "the row's text";
+    ASSERT_TRUE(WritePrivateProfileStringW(CfgGetPrinterName(ctx_), u"QualityList1Name", u"Drawings", CfgGetIniPath(ctx_)));
+    auto inkedBesidePicture = [&](int index) {
+        RECT row{};
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row));
+        HDC screen = GetDC(list);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, row.right - row.left, row.bottom - row.top);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        DRAWITEMSTRUCT draw{};
+        draw.CtlType = ODT_LISTBOX;
+        draw.CtlID = Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE;
+        draw.itemID = static_cast<UINT>(index);
+        draw.itemAction = ODA_DRAWENTIRE;
+        draw.hwndItem = list;
+        draw.hDC = dc;
+        draw.rcItem = RECT{0, 0, row.right - row.left, row.bottom - row.top};
+        draw.itemData = static_cast<ULONG_PTR>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+        SendMessageW(page, WM_DRAWITEM, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, reinterpret_cast<LPARAM>(&draw));
+        const COLORREF ink = GetSysColor(COLOR_MENUTEXT);
+        int inked = 0;
+        for (int y = 0; y < draw.rcItem.bottom; ++y)
+            for (int x = draw.rcItem.bottom + 10; x < draw.rcItem.right; ++x)
+                if (GetPixel(dc, x, y) == ink) ++inked;
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(list, screen);
+        return inked;
+    };
+    EXPECT_GT(inkedBesidePicture(1), 10) << "the named set's row shows no name";
+    EXPECT_EQ(inkedBesidePicture(0), 0) << "the unnamed set's row shows a text";
     DestroyWindow(page);
 }
 

@@ -122,8 +122,6 @@ constexpr WORD kFirstProfileValue = 565;
 constexpr LONG kFirstUserMacro = 32;
 constexpr LONG kLastUserMacro = 39;
 constexpr LONG kFirstQualityValue = 135;
-// Set j's caption while it has no name of its own.
-constexpr UINT kUnnamedSetCaption = 15010;
 constexpr DWORD kQualityPicture = 6137;
 constexpr DWORD kQualityPictureDisabled = 6152;
 // Flags of the file-reference page while it serves the colour-profile file dialog.
@@ -362,9 +360,7 @@ int DrawQualityRow(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, c
         StoLoadQualityName(ctx, key);
         UiGetControlText(ctx, Control::QXD_IDC_USER_QUALITY_EDIT_NAME, name);
     }
-    // A set not saved yet has no name of its own: the row shows the set's numbered caption (the
-    // value's text is the set's list key, and the list's rows themselves carry none).
-    if (name[0] == 0) CfgLoadResourceText(ctx, kUnnamedSetCaption + set, name, kUiControlTextChars, TRUE);
+    // A set without a name shows its numbered picture alone.
     const COLORREF oldText = SetTextColor(dc, GetSysColor(fore));
     const COLORREF oldBack = SetBkColor(dc, GetSysColor(back));
     SIZE extent{};
@@ -519,9 +515,7 @@ int UiPrintQualityItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* 
     if (id == Control::QXD_IDC_PRINTQUALITY_BUTTON_USER) {
         if (selected < 0) return 1;
         StoLoadQualityEntry(ctx, static_cast<LONG>(selected));
-        // The set the settings are saved into starts as the set chosen in the list: else the
-        // edits would go into another set than the one chosen, and the job print that one.
-        CfgSetItemValue(ctx, Item::wdmUserSetType, static_cast<ULONG_PTR>(kQualityPicture + selected));
+        // The sheet's OK asks, in the save dialog, for the set the settings are saved as.
         UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
         if (ctx->work->frame.commitFlag != 0) {
             UiRunChangeAction(ctx, 1);
