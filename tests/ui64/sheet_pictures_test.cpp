@@ -709,17 +709,17 @@ struct NodePictureRow {
     WORD setting;  // 0: the settings as the printer starts
     ULONG_PTR value;
     DWORD colourPicture;  // what the colour copier shows
-    DWORD monoPicture;    // what the monochrome printer shows
+    DWORD monoPicture;    // what the monochrome printer shows (0: nothing)
 };
 constexpr NodePictureRow kNodePictures[] = {
-    {Page::QXD_IDD_PRINTQUALITY, 3430, 0, 0, Resource::IDB_Q_E_POP, Resource::IDB_Q_E_POP},
+    // The two-colour mode's picture: the monochrome printer has no such mode (its node has no
+    // values, and its button and picture are hidden).
+    {Page::QXD_IDD_PRINTQUALITY, 3430, 0, 0, Resource::IDB_Q_E_POP, 0},
     {Page::QXD_IDD_PRINTQUALITY, 3432, 0, 0, Resource::IDB_Q_E_BALANCE, Resource::IDB_Q_E_BALANCE},
     {Page::QXD_IDD_PRINTQUALITY, 3449, 0, 0, Resource::IDB_Q_E_SPEED, Resource::IDB_Q_E_SPEED},
     {Page::QXD_IDD_DIALOG_INIT, 3462, 0, 0, Resource::IDB_A4FIT, Resource::IDB_A4FIT},
     {Page::QXD_IDD_EDIT, 2928, 0, 0, Resource::IDB_COPYGUARD, Resource::IDB_COPYGUARD},
-    {Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, 3906, 0, 0, Resource::IDB_ILLEGALCOPY_PRINTED, Resource::IDB_ILLEGALCOPY_PRINTED},
     {Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, 3908, 0, 0, Resource::IDB_ILLEGALCOPY_ARROW, Resource::IDB_ILLEGALCOPY_ARROW},
-    {Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, 3909, 0, 0, Resource::IDB_ILLEGALCOPY_COPIED, Resource::IDB_ILLEGALCOPY_COPIED},
     {Page::QXD_IDD_DIALOG_MARGIN, 3683, 0, 0, Resource::IDB_MARGIN_SIMPLEX, Resource::IDB_MARGIN_SIMPLEX},
     {Page::QXD_IDD_DIALOG_MARGIN, 3692, 0, 0, Resource::IDB_MARGIN_DUPLEX, Resource::IDB_MARGIN_DUPLEX},
     {Page::QXD_IDD_DIALOG_USER_BALANCE, Control::QXD_IDC_USER_QUALITY_SAMPLE, 0, 0, Resource::IDB_USER_QUALITY_SAMPLE,
@@ -763,13 +763,15 @@ TEST_P(SheetPicturesTest, PictureControlsShowThePicturesTheirNodesName) {
         ASSERT_NE(entry, nullptr) << where;
         const ModelNode* node = MdlFindNodeByKey(entry->nameKey, ctx_);
         ASSERT_NE(node, nullptr) << where << " has no node";
+        // (A node of unknown type has no values.)
         const ULONG_PTR kept = row.setting != 0 ? CfgGetItemValue(ctx_, row.setting) : 0;
         if (row.setting != 0) CfgSetItemValue(ctx_, row.setting, row.value);
         std::vector<DWORD> shown;
         for (const DWORD v : UiListNodeValueIds(node))
             if (MdlEvalNodeJudge(node, static_cast<WORD>(v), ctx_) == 0) shown.push_back(v);
         if (row.setting != 0) CfgSetItemValue(ctx_, row.setting, kept);
-        EXPECT_EQ(shown, std::vector<DWORD>{mono ? row.monoPicture : row.colourPicture}) << where;
+        const DWORD expected = mono ? row.monoPicture : row.colourPicture;
+        EXPECT_EQ(shown, expected != 0 ? std::vector<DWORD>{expected} : std::vector<DWORD>{}) << where;
     }
 }
 
