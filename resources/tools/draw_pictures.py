@@ -37,17 +37,20 @@ shows around the picture.
   and the bypass tray at its right (6148); the model shows the layer of an option only while
   the option is installed. The trays, the output tray, the mailbox bins and the bypass tray
   lie where the printer picture's click areas are. The finisher (6147) stands in the 56 x 120
-  picture to the right of it.
+  picture to the right of it; in the wider printer pictures of the printer view, cover and
+  slip-sheet dialogs (220 x 120) its layer 6934 holds it at their right edge.
 - The print modes (standard 6303, photo 6305, toner save 6307, desktop publishing 6309,
   drawings 6311) and the two ways of showing the sheets (presets 6313, tabs 6314) are 32 x 32,
-  the size of those picture controls; so are the pictures of the controls that no setting's
-  value names (ids of the bitmap module whose picture-table rows centre them): two colours 6909,
+  the size of those picture controls; so are the pictures of the picture controls that show
+  no setting's value, each the one value of its control's node in the models (ids of the
+  bitmap module whose picture-table rows centre them): two colours 6909,
   print balance 6910, speed 6911, fitting Letter pages to A4 6912 and the copy guard 6913; and
   those of the copy-protection and margin dialogs: the printed page 6914, the arrow from it to
   its copy 6915 and the copy that shows the hidden text 6916, the page with its binding margin
   and shift 6917 and the two sides with their margins 6918; the rotation dialog's portrait
   6930 and landscape 6931 pages turned by half a turn and the same pages as they come out
-  unturned (6932, 6933), and the sorting dialog's sets stacked
+  unturned (6932, 6933; the models show the one or the other as the output is turned or
+  not), and the sorting dialog's sets stacked
   straight 6927, every other one turned 6928 and every other one shifted 6929.
 - The copy-protection dialog's previews of the printed sheet 6919 and of its copy 6920 are
   48 x 60; the driver draws the background pattern and the hidden text over their pages.
@@ -56,7 +59,7 @@ shows around the picture.
 - The colour-adjustment sample 6925 of the user-quality sheet is 160 x 120, the size of its
   control: a sunny landscape (sky, sun, hills, a house) over a row of the six basic colours
   and a row of greys, every pixel opaque; 6926 is the same in greys, for a printer without
-  colour. The driver recolours their colour tables by the brightness, contrast, saturation
+  colour (the monochrome model names it). The driver recolours their colour tables by the brightness, contrast, saturation
   and balance being set, so they must stay palette pictures.
 
 Each picture goes to the module that the driver's picture ranges name for its id: the ids
@@ -157,6 +160,11 @@ PRINTER_PICTURES = {
 PRINTER_SIZE = (160, 120)
 EXTENSION_PICTURES = {6147: ("IDB_M_FIN_URAP", "finisher")}
 EXTENSION_SIZE = (56, 120)
+# The finisher as a layer of the wider printer pictures of the printer view, cover and
+# slip-sheet dialogs (220 x 120, the size of those controls): the finisher's picture at their
+# right edge, beside the printer's layers.
+BESIDE_PICTURES = {6934: ("IDB_M_FIN_BESIDE_URAP", "finisher")}
+BESIDE_SIZE = (220, 120)
 
 # The 32 x 32 pictures of the print modes and of the ways of showing the sheets, named by the
 # resource-name table, and those named by their id only.
@@ -164,13 +172,13 @@ MODE_PICTURES = {
     6303: ("IDB_Q_E_NORMAL", "standard"), 6305: ("IDB_Q_E_PHOTO", "photo"),
     6307: ("IDB_Q_E_TONER", "toner"), 6309: ("IDB_Q_E_DTP", "dtp"), 6311: ("IDB_Q_E_CAD", "cad"),
     6313: ("IDB_PRESET", "presets"), 6314: ("IDB_TAB", "tabs"),
-    6909: ("6909", "pop"), 6910: ("6910", "balance"), 6911: ("6911", "speed"),
-    6912: ("6912", "a4fit"), 6913: ("6913", "copyguard"),
-    6914: ("6914", "printed"), 6915: ("6915", "copyarrow"), 6916: ("6916", "copied"),
-    6917: ("6917", "simplexmargin"), 6918: ("6918", "duplexmargins"),
-    6930: ("6930", "turnedportrait"), 6931: ("6931", "turnedlandscape"),
-    6932: ("6932", "uprightportrait"), 6933: ("6933", "uprightlandscape"),
-    6927: ("6927", "setsstraight"), 6928: ("6928", "setsturned"), 6929: ("6929", "setsshifted"),
+    6909: ("IDB_Q_E_POP", "pop"), 6910: ("IDB_Q_E_BALANCE", "balance"), 6911: ("IDB_Q_E_SPEED", "speed"),
+    6912: ("IDB_A4FIT", "a4fit"), 6913: ("IDB_COPYGUARD", "copyguard"),
+    6914: ("IDB_ILLEGALCOPY_PRINTED", "printed"), 6915: ("IDB_ILLEGALCOPY_ARROW", "copyarrow"), 6916: ("IDB_ILLEGALCOPY_COPIED", "copied"),
+    6917: ("IDB_MARGIN_SIMPLEX", "simplexmargin"), 6918: ("IDB_MARGIN_DUPLEX", "duplexmargins"),
+    6930: ("IDB_ROTATION_TURNED_P", "turnedportrait"), 6931: ("IDB_ROTATION_TURNED_L", "turnedlandscape"),
+    6932: ("IDB_ROTATION_UPRIGHT_P", "uprightportrait"), 6933: ("IDB_ROTATION_UPRIGHT_L", "uprightlandscape"),
+    6927: ("IDB_SORT_STANDARD", "setsstraight"), 6928: ("IDB_SORT_ROTATION", "setsturned"), 6929: ("IDB_SORT_SHIFT", "setsshifted"),
     6380: ("IDB_COVER", "cover"), 6385: ("IDB_SLIP", "slip"),
     6372: ("IDB_E_COV_0_P", "coverblank"), 6374: ("IDB_E_COV_1_P", "coverfront"),
     6376: ("IDB_E_COV_2_P", "coverboth"),
@@ -184,12 +192,12 @@ COVER_EDGE = (150, 104, 20)
 # The previews of the copy-protection dialog, 48 x 60: the printed sheet (6919) and its copy
 # (6920), each a page of 42 x 58. The driver draws the background pattern and the hidden text
 # over their pages (from (3, 1) to (45, 59)) as the person sets them.
-SHEET_PICTURES = {6919: ("6919", "printedsheet"), 6920: ("6920", "copiedsheet")}
+SHEET_PICTURES = {6919: ("IDB_ILLEGALCOPY_PRINTED_PREVIEW", "printedsheet"), 6920: ("IDB_ILLEGALCOPY_COPIED_PREVIEW", "copiedsheet")}
 SHEET_SIZE = (48, 60)
 
 # The colour-adjustment sample, drawn at the size of its control, and its twin in greys for a
 # printer without colour.
-SAMPLE_PICTURES = {6925: ("6925", "colours"), 6926: ("6926", "greys")}
+SAMPLE_PICTURES = {6925: ("IDB_USER_QUALITY_SAMPLE", "colours"), 6926: ("IDB_USER_QUALITY_SAMPLE_GREY", "greys")}
 SAMPLE_SIZE = (160, 120)
 
 # The pictures of the preset buttons that carry no caption, named by the resource-name table:
@@ -796,6 +804,16 @@ def draw_printer(kind, width, height):
     return c
 
 
+def beside(picture, width, height):
+    """The picture laid at the right edge of a transparent canvas of the given size."""
+    c = Canvas(width, height)
+    left = width - picture.width
+    for y in range(min(height, picture.height)):
+        for x in range(picture.width):
+            c.pixels[y][left + x] = picture.pixels[y][x]
+    return c
+
+
 def blank_page(c, portrait):
     """Draws the blank page of the rotation pictures, upright or lying, and gives its corners."""
     x0, y0, x1, y1 = (3, 6, 19, 29) if portrait else (2, 12, 24, 28)
@@ -1175,6 +1193,8 @@ def main(argv):
         write(argv[0], picture_id, name, draw_printer(kind, *PRINTER_SIZE))
     for picture_id, (name, kind) in EXTENSION_PICTURES.items():
         write(argv[0], picture_id, name, draw_printer(kind, *EXTENSION_SIZE))
+    for picture_id, (name, kind) in BESIDE_PICTURES.items():
+        write(argv[0], picture_id, name, beside(draw_printer(kind, *EXTENSION_SIZE), *BESIDE_SIZE))
     for picture_id, (name, kind) in MODE_PICTURES.items():
         write(argv[0], picture_id, name, draw_mode(kind, *MODE_SIZE))
     for picture_id, (name, kind) in SHEET_PICTURES.items():

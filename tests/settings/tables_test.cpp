@@ -182,8 +182,28 @@ TEST(SymbolRows, TellingRows) {
 }
 
 TEST(SymbolRows, ResourceNameMembers) {
+    // Free names added for the models: the pictures of the picture controls that show no
+    // setting's value (named by the controls' nodes), each a picture of the bitmap module.
+    const std::set<std::string> addedPictures = {
+        "IDB_Q_E_POP", "IDB_Q_E_BALANCE", "IDB_Q_E_SPEED", "IDB_A4FIT", "IDB_COPYGUARD", "IDB_ILLEGALCOPY_PRINTED",
+        "IDB_ILLEGALCOPY_ARROW", "IDB_ILLEGALCOPY_COPIED", "IDB_MARGIN_SIMPLEX", "IDB_MARGIN_DUPLEX",
+        "IDB_ILLEGALCOPY_PRINTED_PREVIEW", "IDB_ILLEGALCOPY_COPIED_PREVIEW", "IDB_USER_QUALITY_SAMPLE",
+        "IDB_USER_QUALITY_SAMPLE_GREY", "IDB_SORT_STANDARD", "IDB_SORT_ROTATION", "IDB_SORT_SHIFT",
+        "IDB_ROTATION_TURNED_P", "IDB_ROTATION_TURNED_L", "IDB_ROTATION_UPRIGHT_P", "IDB_ROTATION_UPRIGHT_L",
+        "IDB_M_FIN_BESIDE_URAP"};
     std::map<int, int> bySetting;
-    for (int i = 0; i < g_resourceNameRowCount; ++i) ++bySetting[g_resourceNameRows[i].settingId];
+    size_t added = 0;
+    for (int i = 0; i < g_resourceNameRowCount; ++i) {
+        const SymbolRow& s = g_resourceNameRows[i];
+        if (addedPictures.count(s.name) != 0) {
+            EXPECT_EQ(s.settingId, 0) << s.name;
+            EXPECT_TRUE(s.modelValue >= 6909 && s.modelValue <= 6934) << s.name;
+            ++added;
+            continue;
+        }
+        ++bySetting[s.settingId];
+    }
+    EXPECT_EQ(added, addedPictures.size());
     EXPECT_EQ(bySetting[0], 445);
     EXPECT_EQ(bySetting[92], 84);
     EXPECT_EQ(bySetting[1555], 64);

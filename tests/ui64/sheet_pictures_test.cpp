@@ -700,6 +700,104 @@ TEST_P(SheetPicturesTest, PictureControlsDrawTheirPictureOnTheirPage) {
     }
 }
 
+// The picture controls that show no setting's value show the pictures their nodes in the
+// models name, in the state the row sets (a setting given its value first): the value of each
+// that no condition hides. Both models give every one of them a node.
+struct NodePictureRow {
+    WORD pageId;
+    WORD controlId;
+    WORD setting;  // 0: the settings as the printer starts
+    ULONG_PTR value;
+    DWORD colourPicture;  // what the colour copier shows
+    DWORD monoPicture;    // what the monochrome printer shows (0: nothing)
+};
+constexpr NodePictureRow kNodePictures[] = {
+    // The two-colour mode's picture: the monochrome printer has no such mode (its node has no
+    // values, and its button and picture are hidden).
+    {Page::QXD_IDD_PRINTQUALITY, 3430, 0, 0, Resource::IDB_Q_E_POP, 0},
+    {Page::QXD_IDD_PRINTQUALITY, 3432, 0, 0, Resource::IDB_Q_E_BALANCE, Resource::IDB_Q_E_BALANCE},
+    {Page::QXD_IDD_PRINTQUALITY, 3449, 0, 0, Resource::IDB_Q_E_SPEED, Resource::IDB_Q_E_SPEED},
+    {Page::QXD_IDD_DIALOG_INIT, 3462, 0, 0, Resource::IDB_A4FIT, Resource::IDB_A4FIT},
+    {Page::QXD_IDD_EDIT, 2928, 0, 0, Resource::IDB_COPYGUARD, Resource::IDB_COPYGUARD},
+    {Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, 3908, 0, 0, Resource::IDB_ILLEGALCOPY_ARROW, Resource::IDB_ILLEGALCOPY_ARROW},
+    {Page::QXD_IDD_DIALOG_MARGIN, 3683, 0, 0, Resource::IDB_MARGIN_SIMPLEX, Resource::IDB_MARGIN_SIMPLEX},
+    {Page::QXD_IDD_DIALOG_MARGIN, 3692, 0, 0, Resource::IDB_MARGIN_DUPLEX, Resource::IDB_MARGIN_DUPLEX},
+    {Page::QXD_IDD_DIALOG_USER_BALANCE, Control::QXD_IDC_USER_QUALITY_SAMPLE, 0, 0, Resource::IDB_USER_QUALITY_SAMPLE,
+     Resource::IDB_USER_QUALITY_SAMPLE_GREY},
+    {Page::QXD_IDD_DIALOG_USER_BALANCE, Control::QXD_IDC_USER_QUALITY_SAMPLE, Item::zdmMachineTypeColor, 0,
+     Resource::IDB_USER_QUALITY_SAMPLE_GREY, Resource::IDB_USER_QUALITY_SAMPLE_GREY},
+    {Page::QXD_IDD_DIALOG_SORT, Control::QXD_IDC_SORT_BMP_STANDARD, 0, 0, Resource::IDB_SORT_STANDARD, Resource::IDB_SORT_STANDARD},
+    {Page::QXD_IDD_DIALOG_SORT, Control::QXD_IDC_SORT_BMP_ROTATION, 0, 0, Resource::IDB_SORT_ROTATION, Resource::IDB_SORT_ROTATION},
+    {Page::QXD_IDD_DIALOG_SORT, Control::QXD_IDC_SORT_BMP_SHIFT, 0, 0, Resource::IDB_SORT_SHIFT, Resource::IDB_SORT_SHIFT},
+    {Page::QXD_IDD_DIALOG_ROTATION, Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION1, Item::zdmExtOutputPaperRotation, 0,
+     Resource::IDB_ROTATION_UPRIGHT_P, Resource::IDB_ROTATION_UPRIGHT_P},
+    {Page::QXD_IDD_DIALOG_ROTATION, Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION1, Item::zdmExtOutputPaperRotation, 1,
+     Resource::IDB_ROTATION_TURNED_P, Resource::IDB_ROTATION_TURNED_P},
+    {Page::QXD_IDD_DIALOG_ROTATION, Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION2, Item::zdmExtOutputPaperRotation, 0,
+     Resource::IDB_ROTATION_UPRIGHT_L, Resource::IDB_ROTATION_UPRIGHT_L},
+    {Page::QXD_IDD_DIALOG_ROTATION, Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION2, Item::zdmExtOutputPaperRotation, 1,
+     Resource::IDB_ROTATION_TURNED_L, Resource::IDB_ROTATION_TURNED_L},
+    // Over the tray orientation buttons, the page as the button's text says it goes in.
+    {Page::QXD_IDD_DIALOG_ORIENTATION, Control::QXD_IDC_ORIENTATION_BMP_PORTLAIT, Item::zdmMachineTypeFeed, 0,
+     Resource::IDB_D_LAND, Resource::IDB_D_LAND},
+    {Page::QXD_IDD_DIALOG_ORIENTATION, Control::QXD_IDC_ORIENTATION_BMP_PORTLAIT, Item::zdmMachineTypeFeed, 1,
+     Resource::IDB_D_PORT, Resource::IDB_D_PORT},
+    {Page::QXD_IDD_DIALOG_ORIENTATION, Control::QXD_IDC_ORIENTATION_BMP_LANDSCAPE, Item::zdmMachineTypeFeed, 0,
+     Resource::IDB_D_PORT, Resource::IDB_D_PORT},
+    {Page::QXD_IDD_DIALOG_ORIENTATION, Control::QXD_IDC_ORIENTATION_BMP_LANDSCAPE, Item::zdmMachineTypeFeed, 1,
+     Resource::IDB_D_LAND, Resource::IDB_D_LAND},
+    {Page::QXD_IDD_DIALOG_OPTION, Control::QXD_IDC_OPTION_BMP_PORTLAIT, Item::zdmMachineTypeFeed, 0, Resource::IDB_D_LAND,
+     Resource::IDB_D_LAND},
+    {Page::QXD_IDD_DIALOG_OPTION, Control::QXD_IDC_OPTION_BMP_LANDSCAPE, Item::zdmMachineTypeFeed, 1, Resource::IDB_D_LAND,
+     Resource::IDB_D_LAND},
+};
+
+TEST_P(SheetPicturesTest, PictureControlsShowThePicturesTheirNodesName) {
+    const bool mono = std::string(GetParam()) == "QSVLM4020.PPD";
+    for (const NodePictureRow& row : kNodePictures) {
+        const std::string where = "page " + std::to_string(row.pageId) + " control " + std::to_string(row.controlId) +
+                                  (row.setting != 0 ? " with setting " + std::to_string(row.setting) + "=" +
+                                                          std::to_string(row.value)
+                                                    : "");
+        ControlEntry* entry = ControlOf(row.pageId, row.controlId);
+        ASSERT_NE(entry, nullptr) << where;
+        const ModelNode* node = MdlFindNodeByKey(entry->nameKey, ctx_);
+        ASSERT_NE(node, nullptr) << where << " has no node";
+        // (A node of unknown type has no values.)
+        const ULONG_PTR kept = row.setting != 0 ? CfgGetItemValue(ctx_, row.setting) : 0;
+        if (row.setting != 0) CfgSetItemValue(ctx_, row.setting, row.value);
+        std::vector<DWORD> shown;
+        for (const DWORD v : UiListNodeValueIds(node))
+            if (MdlEvalNodeJudge(node, static_cast<WORD>(v), ctx_) == 0) shown.push_back(v);
+        if (row.setting != 0) CfgSetItemValue(ctx_, row.setting, kept);
+        const DWORD expected = mono ? row.monoPicture : row.colourPicture;
+        EXPECT_EQ(shown, expected != 0 ? std::vector<DWORD>{expected} : std::vector<DWORD>{}) << where;
+    }
+}
+
+// A picture control without a node draws nothing, whatever it is; only the sheet preview and
+// the copy-protection dialog's two previews, which have none in either model, draw without one.
+TEST_P(SheetPicturesTest, APictureControlWithoutNodeDrawsNothing) {
+    constexpr int kSide = 40;
+    HWND page = OpenSheetPage(Page::QXD_IDD_PRINTQUALITY);
+    ASSERT_NE(page, nullptr);
+    ControlEntry* picture = ControlOf(Page::QXD_IDD_PRINTQUALITY, 3432);
+    ASSERT_NE(picture, nullptr);
+    const ModelNode* kept = picture->node;
+    picture->node = nullptr;
+    const std::vector<COLORREF> pixels = PaintValuePicture(page, Page::QXD_IDD_PRINTQUALITY, picture, kSide);
+    picture->node = kept;
+    EXPECT_EQ(DistinctColours(pixels), 1u) << "a picture drawn without a node";
+
+    for (const WORD preview : {Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW,
+                               Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW}) {
+        ControlEntry* entry = ControlOf(Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, preview);
+        ASSERT_NE(entry, nullptr) << preview;
+        EXPECT_EQ(MdlFindNodeByKey(entry->nameKey, ctx_), nullptr) << preview;
+        EXPECT_NE(UiFindFixedPicture(preview), 0u) << preview;
+    }
+}
+
 // The printer picture of the device options page shows the options installed, each at its
 // place, and the finisher beside it; the monochrome printer shows its optional second tray.
 TEST_P(SheetPicturesTest, PrinterPictureShowsTheInstalledOptions) {

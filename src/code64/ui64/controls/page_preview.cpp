@@ -59,33 +59,21 @@ struct FixedPicture {
     WORD controlId;
     WORD pictureId;
 };
-// Picture controls whose picture no setting's value names: the print modes for posters and
-// signs, print balance and speed, fitting Letter pages to A4, and the copy guard; the
-// copy-protection dialog's printed page, the arrow to its copy and the copy, with the previews
-// of the printed sheet and of its copy on which the hidden text shows; the margin
-// dialog's page with its binding margin and the two sides with theirs; the user-quality
-// sheet's colour-adjustment sample, recoloured by the values being set; the rotation dialog's
-// portrait and landscape pages as they come out (turned by half a turn while the output is
-// rotated, the right way up otherwise: picture_kinds.cpp); the sorting dialog's sets stacked
-// straight, every other one turned and every other one shifted; the bypass-orientation
-// dialog's portrait and landscape pages (the preset page's orientation pictures). (The page
-// refresh shows the two-colour picture only with the two-colour print mode.)
+// The copy-protection dialog's previews of the printed sheet and of its copy: the only picture
+// controls without a node. The stamp and copy-guard module paints the pattern and the hidden
+// text over their pages, which the page pictures of the value pictures' magnifier lists (a
+// portrait page of 50 x 69 pixels) would not fit.
 constexpr FixedPicture kFixedPictures[] = {
-    {3430, 6909}, {3432, 6910}, {3449, 6911}, {3462, 6912}, {2928, 6913}, {3906, 6914},
-    {3908, 6915}, {3909, 6916}, {3683, 6917}, {3692, 6918}, {2931, 6919}, {2943, 6920},
-    {2249, 6925},
-    {Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION1, 6930}, {Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION2, 6931},
-    {Control::QXD_IDC_SORT_BMP_STANDARD, 6927},         {Control::QXD_IDC_SORT_BMP_ROTATION, 6928},
-    {Control::QXD_IDC_SORT_BMP_SHIFT, 6929},            {Control::QXD_IDC_ORIENTATION_BMP_PORTLAIT, 6002},
-    {Control::QXD_IDC_ORIENTATION_BMP_LANDSCAPE, 6003},
+    {Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW, Resource::IDB_ILLEGALCOPY_PRINTED_PREVIEW},
+    {Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW, Resource::IDB_ILLEGALCOPY_COPIED_PREVIEW},
 };
 
 LONG Setting(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
 
 // The copy-protection dialog's pictures of the printed sheet and of its copy (drawn by
 // resources/tools/draw_pictures.py): 48 x 60 pixels, their page from (3, 1) to (45, 59).
-constexpr DWORD kPrintedSheetPicture = 6919;
-constexpr DWORD kCopiedSheetPicture = 6920;
+constexpr DWORD kPrintedSheetPicture = Resource::IDB_ILLEGALCOPY_PRINTED_PREVIEW;
+constexpr DWORD kCopiedSheetPicture = Resource::IDB_ILLEGALCOPY_COPIED_PREVIEW;
 constexpr LONG kCopiedSheetWidth = 48;
 constexpr LONG kCopiedSheetHeight = 60;
 constexpr RECT kCopiedSheetPage{3, 1, 45, 59};

@@ -11,7 +11,6 @@
 #include "controls/page_preview.h"
 #include "entry/ui_context.h"
 #include "model/judge_eval.h"
-#include "modules/device_options.h"
 #include "qsvl/model.h"
 #include "qsvl/settings.h"
 #include "modules/settings_pictures.h"
@@ -32,9 +31,6 @@ constexpr DWORD kRecordPreview = 8;
 constexpr size_t kSampleFirstSetting = 3;
 constexpr size_t kSampleSettings = 6;
 constexpr DWORD kPreviewBackground = 0xFFFFFF;
-// The colour-adjustment sample's picture and its twin in greys.
-constexpr DWORD kColourSamplePicture = 6925;
-constexpr DWORD kGreySamplePicture = 6926;
 // Drawing flags of the picture composer: a recoloured sample, and a picture composed over
 // the ones before it.
 constexpr DWORD kDrawRecolour = 2;
@@ -79,46 +75,6 @@ DWORD SampleColours(SettingsContext* ctx, const ControlEntry* entry) {
     for (size_t i = 0; i < kSampleSettings; ++i)
         frame.colorParams[i] = static_cast<LONG>(CfgGetItemValue(ctx, sample[kSampleFirstSetting + i])) + kNeutralColor;
     return kDrawRecolour;
-}
-
-// The rotation dialog's portrait and landscape pages as they come out: turned by half a turn
-// while the output is rotated, the right way up otherwise.
-constexpr DWORD kUprightPortraitPicture = 6932;
-constexpr DWORD kUprightLandscapePicture = 6933;
-
-// The colour-adjustment sample of a printer without colour is its twin in greys: the
-// recolouring greys a picture only once a value moves off 0, and the sample must not show
-// colours such a printer cannot print.
-// The bypass-orientation dialog's pages show the paper as its buttons' texts say it goes in,
-// by the machine's feed, as the Options page's tray orientation does.
-DWORD PictureForTheMachine(SettingsContext* ctx, WORD controlId, DWORD picture) {
-    if (picture == kColourSamplePicture && CfgGetItemValue(ctx, Item::zdmMachineTypeColor) == 0)
-        return kGreySamplePicture;
-    if (controlId == Control::QXD_IDC_ORIENTATION_BMP_PORTLAIT || controlId == Control::QXD_IDC_ORIENTATION_BMP_LANDSCAPE)
-        return UiTrayOrientationPicture(ctx, controlId == Control::QXD_IDC_ORIENTATION_BMP_LANDSCAPE);
-    if (CfgGetItemValue(ctx, Item::zdmExtOutputPaperRotation) == 0) {
-        if (controlId == Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION1) return kUprightPortraitPicture;
-        if (controlId == Control::QXD_IDC_ROTATION_BMP_ILLUSTRATION2) return kUprightLandscapePicture;
-    }
-    return picture;
-}
-
-// The Options page's pictures above its two orientation buttons show the page as the
-// buttons' texts say it is fed (the texts swap with the machine's feed), not the fixed page
-// their one value names.
-DWORD ValuePictureForTheMachine(SettingsContext* ctx, const ControlEntry* entry, DWORD value) {
-    if (entry->controlId == Control::QXD_IDC_OPTION_BMP_PORTLAIT || entry->controlId == Control::QXD_IDC_OPTION_BMP_LANDSCAPE)
-        return UiTrayOrientationPicture(ctx, entry->controlId == Control::QXD_IDC_OPTION_BMP_LANDSCAPE);
-    return value;
-}
-
-// The printer view, cover and slip-sheet dialogs show the installed finisher in the printer's
-// own picture: its layer stands at the picture's right edge, where the pages' separate finisher
-// picture stands beside the printer.
-bool FinisherBesidePrinter(const ControlEntry* entry, DWORD value) {
-    if (value != Resource::IDB_M_FIN_URAP) return false;
-    return entry->controlId == Control::QXD_IDC_EXTENSIONS_BMP_PRINTER ||
-           entry->controlId == Control::QXD_IDC_COVER_BMP_PRINTER || entry->controlId == Control::QXD_IDC_MARK_BMP_PRINTER;
 }
 
 }  // namespace
@@ -175,12 +131,12 @@ DWORD UiGetNodeListKind(const ModelNode* node) { return node != nullptr ? MdlNod
 void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect) {
     if (ctx == nullptr || ctx->work == nullptr || entry == nullptr) return;
     if (entry->node == nullptr) {
-        // No setting's values to show: the sheet preview is composed from the settings, a
-        // control with a fixed picture shows that one.
+        // No setting's values to show: the sheet preview is composed from the settings, the
+        // copy-protection dialog's previews show their sheet under the pattern and text set.
         if (UiGetKindRecord(entry, kRecordPreview) != nullptr)
             UiDrawSheetPreview(ctx, page, entry, dc, rect);
         else if (const DWORD picture = UiFindFixedPicture(entry->controlId))
-            UiDrawFixedPicture(ctx, page, entry, dc, rect, PictureForTheMachine(ctx, entry->controlId, picture));
+            UiDrawFixedPicture(ctx, page, entry, dc, rect, picture);
         return;
     }
     const std::vector<DWORD> values = UiListNodeValueIds(entry->node);
@@ -217,12 +173,10 @@ void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
             frame.altComposer = 1;
         }
         if (MdlEvalNodeJudge(entry->node, static_cast<WORD>(value), ctx) != 0) continue;
-        const DWORD placed = flags | (FinisherBesidePrinter(entry, value) ? kPictureRight : 0);
-        const DWORD shown = ValuePictureForTheMachine(ctx, entry, value);
         if (dc != nullptr)
-            UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, shown, placed, kIntoCallerDC);
+            UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, value, flags, kIntoCallerDC);
         else
-            UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, shown, placed, kIntoWindow);
+            UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, value, flags, kIntoWindow);
         if (!lensSent) {
             const LONG* margins = InList(kLensPicturesA, value)   ? kLensMarginsA
                                   : InList(kLensPicturesB, value) ? kLensMarginsB

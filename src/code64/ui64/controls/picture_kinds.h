@@ -46,8 +46,7 @@ std::vector<DWORD> UiListNodeValueIds(const ModelNode* node);
 DWORD UiGetNodeListKind(const ModelNode* node);
 
 // Paints a fixed picture (a picture id of the picture table) composed on the control's
-// background as value pictures are, a colour sample's picture recoloured by its settings:
-// into the rectangle of the DC when both are given, else into the control's window (through
+// background as value pictures are: into the rectangle of the DC when both are given, else into the control's window (through
 // the frame's paint DC while the caller paints the window).
 void UiDrawFixedPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect,
                         DWORD picture);

@@ -77,9 +77,6 @@ constexpr int kTrayColumns = 4;
 constexpr DWORD kTrayOrientPicture = 6193;
 // Feed type whose orientation pictures are swapped.
 constexpr ULONG_PTR kFeedLongEdge = 1;
-// The pictures of a page standing and lying (IDB_D_PORT, IDB_D_LAND).
-constexpr DWORD kPageStandingPicture = 6002;
-constexpr DWORD kPageLyingPicture = 6003;
 // The tray value the tray list starts from before the model's first usable tray is found.
 constexpr LONG kFirstTrayValue = 2;
 
@@ -432,16 +429,6 @@ int OrientationMessage(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
     UiRefreshPage(ctx, page, 1);
     return 1;
 }
-
-}  // namespace
-
-DWORD UiTrayOrientationPicture(SettingsContext* ctx, bool secondButton) {
-    const bool longEdge = CfgGetItemDecoded(ctx, Item::zdmMachineTypeFeed) == kFeedLongEdge;
-    const bool lying = secondButton ? longEdge : !longEdge;
-    return lying ? kPageLyingPicture : kPageStandingPicture;
-}
-
-namespace {
 
 int DefaultButton(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WPARAM wParam, LPARAM lParam) {
     UiDispatchControlCommand(ctx, page, entry, wParam, lParam);

@@ -43,10 +43,6 @@ constexpr DWORD kOptionRepaintOptions = 0x2;
 // Row 5's UI item hook: the option dialog's handler for page 1011, else 0.
 LONG UiOptionItemHook(SettingsContext* ctx, void* message, void* data);
 
-// The picture of a page fed into a tray by the first or second of a pair of orientation
-// buttons (the tray's orientation 0 or 1): lying when that button feeds the long edge first,
-// which depends on the machine's feed, as the buttons' texts do.
-DWORD UiTrayOrientationPicture(SettingsContext* ctx, bool secondButton);
 // The dialog's controls; 1 when the message was consumed.
 int UiOptionDialogItemHandler(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, UINT message, WPARAM wParam,
                               LPARAM lParam);
