@@ -181,14 +181,14 @@ TEST_F(JobTemplatesTest, ReferenceJobHeaderCarriesTheJobTexts) {
 }
 
 // A saved custom size chosen as the paper prints on its own size and feed, which the paper
-// geometry copies from the size's slot (here set as it would: the slot's feed code, 0 short
-// edge first, 1 long edge first), whatever the custom-size dialog's boxes were left at; the
+// geometry copies from the size's slot (here set as it would: the slot's feed code, 1 short
+// edge first, 2 long edge first), whatever the custom-size dialog's boxes were left at; the
 // job leaves those boxes as they were.
 TEST_F(JobTemplatesTest, ASavedSizeChosenAsThePaperPrintsItsOwnSizeAndFeedAndLeavesTheDialogsBoxes) {
     struct Case {
         ULONG_PTR feed, dialogFeed;
         const char* line;
-    } cases[] = {{1, 0, "@PJL SET CUSTOMFEED=LONGEDGE\n"}, {0, 1, "@PJL SET CUSTOMFEED=SHORTEDGE\n"}};
+    } cases[] = {{2, 1, "@PJL SET CUSTOMFEED=LONGEDGE\n"}, {1, 2, "@PJL SET CUSTOMFEED=SHORTEDGE\n"}};
     for (const char* model : {"QSVLC4525.PPD", "QSVLM4020.PPD"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(model) + " " + c.line);

@@ -20,6 +20,7 @@
 #include "qsvl/context.h"
 #include "store/host.h"
 #include "model/node_queries.h"
+#include "settings/code_tables.h"
 #include "settings/item_access.h"
 #include "model/judge_eval.h"
 #include "model/validity.h"
@@ -494,7 +495,9 @@ TEST_F(ReferenceModelIniTest, DefaultListsAreComplete) {
         EXPECT_GE(length, 6992);
         EXPECT_LE(length, 16819);
         EXPECT_GE(Int(section, u"wdmFreeSizeTray"), 0);
-        EXPECT_GE(Int(section, u"wdmFreeSizeOrient"), 0);
+        // Fed upright or turned, in the codes the custom-size dialog's feed buttons store.
+        const int orientation = Int(section, u"wdmFreeSizeOrient");
+        EXPECT_TRUE(CfgIsValueInItemDomain(Item::wdmFreeSizeOrient, static_cast<DWORD>(orientation))) << orientation;
     }
     // The stamp list's first five rows cannot be deleted: the model gives all five.
     const int stamps = Int(u"us", u"StampCount");

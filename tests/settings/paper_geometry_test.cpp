@@ -106,15 +106,37 @@ TEST_F(PaperGeometryTest, CustomSizeTurnedForLandscape) {
     EXPECT_EQ(Value(ctx, Item::zdmSrcPaperWidthDot), 7016);
     // The public length and width keep the paper's own sides.
     EXPECT_EQ(LeRead16(dm + kDmPaperLength), CfgDotsToUserUnits(kUnitTenthMm, 14032, 1200));
-    // The output custom size takes y for lengths and x for widths. These contexts are the
-    // graphics driver's, which turns an output custom size by the slot's stored orientation
-    // (wdmFreeSizeOrient, 2 = turned).
+}
+
+// A saved size chosen as the output paper is turned as the custom-size dialog's feed button
+// saved it with its slot, whatever the page's orientation: these contexts are the graphics
+// driver's. The output custom size takes y for lengths and x for widths.
+TEST_F(PaperGeometryTest, OutputSavedSizeTurnsAsItsSlotWasSavedFromTheDialog) {
+    struct Case {
+        const char* button;  // the custom-size dialog's feed button chosen for the slot
+        WORD page;           // the page's orientation
+        bool turned;
+    } cases[] = {
+        {"IDC_FREESIZE_RADIO_LANDSCAPE", DMORIENT_PORTRAIT, true},
+        {"IDC_FREESIZE_RADIO_LANDSCAPE", DMORIENT_LANDSCAPE, true},
+        {"IDC_FREESIZE_RADIO_PORTRAIT", DMORIENT_LANDSCAPE, false},
+        {"IDC_FREESIZE_RADIO_PORTRAIT", DMORIENT_PORTRAIT, false},
+    };
     CfgSetItemValue(ctx, Item::zdmDstResolutionH, 1200);
-    CfgSetItemValue(ctx, Item::wdmFreeSizeOrient, 2);
-    StoStoreFreeSizeRow(ctx, 0);  // the slot keeps the turned orientation
-    ASSERT_EQ(CfgComputeOutputGeometryRotated(kCustomSlot0, Item::zdmOutPaperSize, ctx, dm), 1);
-    EXPECT_EQ(Value(ctx, Item::zdmDstPaperLengthDot), 9920);  // width 9920 as the length, at 1200
-    EXPECT_EQ(Value(ctx, Item::zdmDstPaperWidthDot), 7016);  // length 14032 as the width, at 600
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.page == DMORIENT_LANDSCAPE ? " landscape page" : " portrait page"));
+        const SymbolRow* button = CfgFindSymbolByName(c.button);
+        ASSERT_NE(button, nullptr);
+        ASSERT_EQ(button->settingId, Item::wdmFreeSizeOrient);
+        CfgSetItemEncoded(ctx, Item::wdmFreeSizeOrient, button->modelValue);
+        SetCustomSize(9920, 14032);  // the slot keeps the button's orientation
+        CfgSetItemValue(ctx, Item::wdmFreeSizeOrient, 0);  // the dialog moved on
+        LeWrite16(dm + kDmOrientation, c.page);
+        ASSERT_EQ(CfgComputeOutputGeometryRotated(kCustomSlot0, Item::zdmOutPaperSize, ctx, dm), 1);
+        // Width 9920 as the length at 1200 and length 14032 as the width at 600, when turned.
+        EXPECT_EQ(Value(ctx, Item::zdmDstPaperLengthDot), c.turned ? 9920 : 14032);
+        EXPECT_EQ(Value(ctx, Item::zdmDstPaperWidthDot), c.turned ? 7016 : 4960);
+    }
 }
 
 // The paper's saved size takes its slot's feed as the custom-size dialog stored it, and the

@@ -306,7 +306,7 @@ TEST_F(ColourPaperModuleTest, SlotKeptWithOkIsReadByALaterSheetAndCancelDropsIt)
     };
     const Case cases[] = {
         {IDCANCEL, before.name, before.length, before.orientation},
-        {IDOK, "Menu card", 13200, 1},
+        {IDOK, "Menu card", 13200, 2},  // turned: fed long edge first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button == IDOK ? "OK" : "Cancel");

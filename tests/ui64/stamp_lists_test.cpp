@@ -17,6 +17,7 @@
 #include "settings/custom_sizes.h"
 #include "settings/item_access.h"
 #include "settings/language.h"
+#include "settings/name_tables.h"
 #include "setup/install_defaults.h"
 #include "setup/stamp_lists.h"
 #include "store/context_paths.h"
@@ -213,6 +214,13 @@ TEST_F(StampListTest, FreeSizeDefaultsComeFromTheModelElseA4AndTheCaptionNamesEa
         EXPECT_EQ(row->length, own ? 7000 : 14031) << i;
         EXPECT_EQ(row->tray, own ? 2 : i == 5 ? 6 : 4) << i;
         EXPECT_EQ(row->orientation, own ? 2 : 1) << i;
+        // The driver's default feeds A4 upright: the custom-size dialog shows it by its upright
+        // button, and the model's 2 by the turned one.
+        const SymbolRow* button = CfgFindSymbolByName(own ? "IDC_FREESIZE_RADIO_LANDSCAPE" : "IDC_FREESIZE_RADIO_PORTRAIT");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(CfgDecodeItemValue(ctx, CfgFindItem(ctx, Item::wdmFreeSizeOrient), static_cast<ULONG_PTR>(row->orientation)),
+                  button->modelValue)
+            << i;
         const std::string caption = "Custom size " + std::to_string(i + 1);
         EXPECT_EQ(std::string(row->name), caption) << i;
         EXPECT_EQ(std::string(row->caption), caption) << i;
