@@ -1157,8 +1157,8 @@ SLIPS="page QXD_IDD_BASIC; check QXD_IDC_BASIC_CHOICE_MARKPAPER on; click QXD_ID
 row cover_media_C        C "-" "doc; $COVERS; choose QXD_IDC_COVER_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_COVER_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
     "COVER=ON COVERTRAY=BYPASS COVERMEDIA=THICK no:SLIPSHEETMEDIA setting:zdmCoverMediaType=257 stored"
 row cover_media_plain_M  M "-" "doc; $COVERS; press OK; press OK" "COVER=ON COVERTRAY=TRAY1 COVERMEDIA=PLAIN stored"
-row slip_sheet_media_C   C "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Recycled paper\"; press OK; press OK" \
-    "SLIPSHEET=ON SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=RECYCLED no:COVERMEDIA setting:zdmMPInputMediaType=260 stored"
+row slip_sheet_media_C   C "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Recycled paper\"; press OK; press OK" \
+    "SLIPSHEET=ON SLIPSHEETTRAY=BYPASS SLIPSHEETMEDIA=RECYCLED no:COVERMEDIA setting:zdmMPInputMediaType=260 stored"
 row slip_sheet_media_M   M "-" "doc; $SLIPS; choose QXD_IDC_MARK_CHOICE_TRAY \"Bypass tray\"; choose QXD_IDC_MARK_CHOICE_MEDIATYPE \"Thick paper\"; press OK; press OK" \
     "SLIPSHEET=ON SLIPSHEETTRAY=BYPASS SLIPSHEETMEDIA=THICK setting:zdmMPInputMediaType=257 stored"
 # How a cover or a slip sheet prints (blank, or printed) reaches the job beside its tray.
@@ -1225,17 +1225,31 @@ row media_other_than_tray_kept_C C "-" "doc; $PAPER $A4; $TRAY \"Tray 1\"; answe
 # holding another type, OK prints the covers on the type chosen from a cassette that holds it,
 # else from the bypass tray; Cancel keeps the tray and the type chosen before.
 COVERMEDIA="choose QXD_IDC_COVER_CHOICE_MEDIATYPE"
-COVERASKS="message=The+cover+tray+chosen+holds+another+paper+type"
+SHEETASKS="message=The+tray+chosen+for+the+covers+or+the+slip+sheets+holds+another+paper+type"
 row cover_media_other_than_tray_C C "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $COVERS; $COVERMEDIA \"Recycled paper\"; press OK; press OK" \
-    "COVERTRAY=BYPASS COVERMEDIA=RECYCLED $COVERASKS"
+    "COVERTRAY=BYPASS COVERMEDIA=RECYCLED $SHEETASKS"
 row cover_media_other_than_tray_M M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $COVERS; $COVERMEDIA \"Recycled paper\"; press OK; press OK" \
-    "COVERTRAY=BYPASS COVERMEDIA=RECYCLED $COVERASKS"
+    "COVERTRAY=BYPASS COVERMEDIA=RECYCLED $SHEETASKS"
 row cover_media_from_tray_C C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Recycled paper\"; press OK; doc; $COVERS; $COVERMEDIA \"Recycled paper\"; press OK; press OK" \
-    "COVERTRAY=TRAY2 COVERMEDIA=RECYCLED $COVERASKS"
+    "COVERTRAY=TRAY2 COVERMEDIA=RECYCLED $SHEETASKS"
 row cover_media_kept_C   C "-" "doc; $COVERS; answer Cancel; $COVERMEDIA \"Recycled paper\"; press OK; press OK" \
-    "COVERTRAY=TRAY1 COVERMEDIA=PLAIN $COVERASKS"
+    "COVERTRAY=TRAY1 COVERMEDIA=PLAIN $SHEETASKS"
 row cover_media_kept_M   M "-" "doc; $COVERS; answer Cancel; $COVERMEDIA \"Letterhead\"; press OK; press OK" \
-    "COVERTRAY=TRAY1 COVERMEDIA=PLAIN $COVERASKS"
+    "COVERTRAY=TRAY1 COVERMEDIA=PLAIN $SHEETASKS"
+# The slip sheets' paper type asks the same of the slip sheets' tray, with the same message.
+SLIPMEDIA="choose QXD_IDC_MARK_CHOICE_MEDIATYPE"
+row slip_media_other_than_tray_C C "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $SLIPS; $SLIPMEDIA \"Recycled paper\"; press OK; press OK" \
+    "SLIPSHEETTRAY=BYPASS SLIPSHEETMEDIA=RECYCLED $SHEETASKS"
+row slip_media_other_than_tray_M M "-" "doc; $SLIPS; $SLIPMEDIA \"Recycled paper\"; press OK; press OK" \
+    "SLIPSHEETTRAY=BYPASS SLIPSHEETMEDIA=RECYCLED $SHEETASKS"
+row slip_media_from_tray_C C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Recycled paper\"; press OK; doc; $SLIPS; $SLIPMEDIA \"Recycled paper\"; press OK; press OK" \
+    "SLIPSHEETTRAY=TRAY2 SLIPSHEETMEDIA=RECYCLED $SHEETASKS"
+row slip_media_kept_C    C "-" "doc; $SLIPS; answer Cancel; $SLIPMEDIA \"Recycled paper\"; press OK; press OK" \
+    "SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=PLAIN $SHEETASKS"
+row slip_media_kept_M    M "-" "doc; $SLIPS; answer Cancel; $SLIPMEDIA \"Letterhead\"; press OK; press OK" \
+    "SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=PLAIN $SHEETASKS"
+row slip_media_same_as_tray_M M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Letterhead\"; press OK; doc; $SLIPS; $SLIPMEDIA \"Letterhead\"; press OK; press OK" \
+    "SLIPSHEETTRAY=TRAY1 SLIPSHEETMEDIA=LETTERHEAD no-message=slip+sheets+holds+another"
 row tray_thick_C         C "-" "$TRAYPAPER \"Tray 2\"; $TRAYMEDIA \"Thick paper\"" "refused=has+no+item+\"Thick+paper\""
 row tray_thick_M         M "-" "$TRAYPAPER \"Tray 1\"; $TRAYMEDIA \"Thick paper\"" "refused=has+no+item+\"Thick+paper\""
 row bypass_thick_C       C "-" "$TRAYPAPER \"Bypass tray\"; $TRAYMEDIA \"Card stock\"; press OK; doc; $MEDIA \"Card stock\"; press OK" \

@@ -458,8 +458,8 @@ MENUITEM "E&xit" 0x67 INACTIVE
         code, err, source = self.run_compiler("--names", symbols, "--bitmaps", os.path.join(ROOT, "resources", "bitmaps"))
         self.assertEqual(code, 0, err)
         pictures = {n for t, n, _ in parse_bundle(source) if t == 2}
-        # The check marks of the option list, the lock mark and the portrait binding edges.
-        self.assertTrue({7001, 7002, 7003, 7004, 7006, 6235, 6236, 6237, 6238} <= pictures)
+        # The check marks of the option list and the lock mark.
+        self.assertTrue({7001, 7002, 7003, 7004, 7006} <= pictures)
         self.assertEqual({n for n in pictures if 6001 <= n <= 10000 and in_string_module(n)}, set())
         shared = os.path.join(ROOT, "resources", "bitmaps", "string_module")
         for language in ("us", "gm"):
@@ -468,8 +468,10 @@ MENUITEM "E&xit" 0x67 INACTIVE
             self.assertEqual(code, 0, err)
             pictures = {n for t, n, _ in parse_bundle(source) if t == 2}
             # The tray orientation marks and the rows of the drawn lists, each its picture with
-            # the language's words: pages per sheet, staples and punch holes among them.
-            self.assertTrue({6193, 6194, 6169, 6184, 6239, 6263, 6291} <= pictures, language)
+            # the language's words: pages per sheet, binding edges of both orientations, staples
+            # and punch holes among them.
+            self.assertTrue({6193, 6194, 6169, 6184, 6388, 6389, 6390, 6391, 6239, 6249, 6263, 6291} <= pictures,
+                            language)
             self.assertEqual({n for n in pictures if not in_string_module(n)}, set())
 
     def test_a_picture_in_two_folders_is_refused(self):

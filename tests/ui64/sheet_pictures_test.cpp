@@ -112,7 +112,9 @@ TEST_P(SheetPicturesTest, EveryPictureLoadsFromTheModuleItsIdBelongsTo) {
     const std::set<DWORD> ids = ShownPictureIds(ctx_);
     // Both printers offer pages per sheet and binding edges; only the copier staples and
     // punches.
-    for (const DWORD id : {6169u, 6171u, 6184u, 6235u, 6237u, 6238u}) EXPECT_EQ(ids.count(id), 1u) << id;
+    for (const DWORD id : {6169u, 6171u, 6184u, DWORD{Resource::IDB_E_DUP_L_P}, DWORD{Resource::IDB_E_DUP_T_P},
+                           DWORD{Resource::IDB_E_BOO_AL_P}})
+        EXPECT_EQ(ids.count(id), 1u) << id;
     const bool finisher = std::string(GetParam()) == "QSVLC4525.PPD";
     // Both show the page's orientation, the colour mode, the document and printed sizes and
     // the paper going in and coming out beside those choices; only the copier shows the
@@ -220,6 +222,13 @@ TEST_P(SheetPicturesTest, PictureListRowsShowTheirPictureOverTheRowsBackground) 
                 }
                 // A row picture of a string module carries its words: wider than the square.
                 if (module == 0) EXPECT_GT(size.bmWidth, 2 * kListPictureWidth) << picture << " has no words";
+                // The rows of the layout and finishing lists (pages per sheet, binding edges,
+                // staples, punch holes) are drawn shapes that need their words to be told apart,
+                // in either orientation: each is a picture of a string module. The masking
+                // patterns' strips show their pattern whole and stand alone.
+                if (pageId != Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT)
+                    EXPECT_EQ(module, 0) << entry.controlId << " row " << row << ": picture " << picture
+                                         << " of the language-neutral module shows no words";
                 // Each row as the list shows it enabled (selected or not) and greyed: a greyed
                 // list draws the same picture over its greyed background.
                 struct Look {

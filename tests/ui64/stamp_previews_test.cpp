@@ -309,6 +309,40 @@ TEST_F(SummaryStampPreviewTest, AStampIsMultipliedIntoThePageUnlessItCoversIt) {
     }
 }
 
+// A printer without colour prints every stamp black, so its preview draws a stamp that holds a
+// colour (kept for the colour printers sharing the stamp) black at the stamp's density; the
+// colour printer draws the colour. The stamp's colour setting is left as it is.
+TEST_F(SummaryStampPreviewTest, APrinterWithoutColourDrawsAColouredStampBlack) {
+    struct Case {
+        ULONG_PTR machineColour;
+        LONG code;
+        LONG density;
+        COLORREF ink;
+    };
+    for (const Case& c : {Case{1, 2, 100, RGB(0, 255, 0)}, Case{0, 2, 100, RGB(0, 0, 0)},
+                          Case{0, 5, 100, RGB(0, 0, 0)}, Case{0, 1, 50, RGB(128, 128, 128)},
+                          Case{1, 1, 50, RGB(255, 128, 128)}}) {
+        Fill(RGB(255, 255, 255));
+        CfgSetItemValue(ctx_, Item::zdmMachineTypeColor, c.machineColour);
+        CfgSetItemValue(ctx_, Item::wdmWmColor, static_cast<ULONG_PTR>(c.code));
+        CfgSetItemValue(ctx_, Item::wdmWmDensity, static_cast<ULONG_PTR>(c.density));
+        CfgSetItemValue(ctx_, Item::wdmWmOpaque, 1);
+        ASSERT_EQ(Stamp(), 1);
+        int ink = 0, coloured = 0;
+        for (LONG y = 0; y < kSize; ++y)
+            for (LONG x = 0; x < kSize; ++x) {
+                const COLORREF p = At(x, y);
+                ink += p == c.ink ? 1 : 0;
+                coloured += GetRValue(p) != GetGValue(p) || GetGValue(p) != GetBValue(p) ? 1 : 0;
+            }
+        const std::string where = "colour machine " + std::to_string(c.machineColour) + ", code " +
+                                  std::to_string(c.code) + ", density " + std::to_string(c.density);
+        EXPECT_GT(ink, 0) << where;
+        if (c.machineColour == 0) EXPECT_EQ(coloured, 0) << where << ": a colour drawn on a printer without colour";
+        EXPECT_EQ(CfgGetItemValue(ctx_, Item::wdmWmColor), static_cast<ULONG_PTR>(c.code)) << where;
+    }
+}
+
 // On a palette display, whose surfaces cannot show the stamp's colour exactly, the stamp is
 // drawn in black on a second surface and brought back in its real colour: covering the page,
 // or multiplied into it; the copy guard's printed page is filled in its real grey.

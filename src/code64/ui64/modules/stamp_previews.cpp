@@ -335,7 +335,10 @@ bool DrawTextStamp(SettingsContext* ctx, const StampRecord& stamp, HWND control,
     SelectObject(dc, kept);
     bool drawn = false;
     if (extent.cx > 0 && extent.cy > 0) {
-        const COLORREF colour = UiStampColour(Value(ctx, stamp[kColour]), Value(ctx, stamp[kDensity]), kStampDensityScale);
+        // A printer without colour prints every stamp black: a colour the stamp keeps for the
+        // colour printers sharing it is drawn as black at the stamp's density.
+        const LONG code = CfgGetItemValue(ctx, Item::zdmMachineTypeColor) != 0 ? Value(ctx, stamp[kColour]) : 0;
+        const COLORREF colour = UiStampColour(code, Value(ctx, stamp[kDensity]), kStampDensityScale);
         Pen pen(dc, w, h, colour, effect == kEffectOutline, opaque);
         const UiStampCell cell = UiMeasureStampCell(extent.cx, extent.cy, angle, effect == kEffectCircle);
         const auto draw = [&](LONG x, LONG y) {
