@@ -56,7 +56,7 @@ TEST(TableCounts, RowCounts) {
 
     int controls = 0;
     for (int p = 0; p < g_pageEntryCount; ++p) controls += g_pageEntries[p].controlCount;
-    EXPECT_EQ(controls, 1397);
+    EXPECT_EQ(controls, 1409);
 
     const ItemDomainRow& end = g_itemDomainRows[g_itemDomainRowCount];
     EXPECT_EQ(end.itemId, 0u);
@@ -72,7 +72,7 @@ TEST(ValueNameRows, KeysAreUniqueAndRunFromOne) {
         EXPECT_EQ(g_valueNameRows[i].zero, 0u);
     }
     EXPECT_EQ(*keys.begin(), 1);
-    EXPECT_EQ(*keys.rbegin(), 1727);
+    EXPECT_EQ(*keys.rbegin(), 1792);
 }
 
 TEST(ValueNameRows, TellingRows) {

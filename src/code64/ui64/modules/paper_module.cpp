@@ -94,19 +94,6 @@ constexpr WORD kInputSpins[] = {Control::QXD_IDC_FREE_SPIN_LENGTH1, Control::QXD
 constexpr WORD kInputSyncControls[] = {Control::QXD_IDC_FREE_CHOICE_SOURCETRAY, kOrientationRadios[0],
                                        kOrientationRadios[1], Control::QXD_IDC_FREE_BUTTON_DEFAULT};
 
-// The range texts over the boxes: the format and whether it reads the length or the width box.
-constexpr UINT kLengthRangeFormat = 13274;  // "Length (%s to %s)"
-constexpr UINT kWidthRangeFormat = 13276;   // "Width (%s to %s)"
-struct RangeText {
-    WORD staticId;
-    UINT formatId;
-    BOOL length;
-};
-constexpr RangeText kRangeTexts[] = {
-    {Control::QXD_IDC_FREE_STATIC_LENGTHRANGE, kLengthRangeFormat, TRUE},
-    {Control::QXD_IDC_FREE_STATIC_WIDTHRANGE, kWidthRangeFormat, FALSE},
-};
-constexpr int kRangeChars = 128;
 
 
 LONG Stored(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
@@ -480,45 +467,6 @@ int UiUnitDialogOk(SettingsContext* ctx) {
     return 0;
 }
 
-std::u16string UiFormatFreeSizeRange(SettingsContext* ctx, std::u16string_view format, LONG minimum, LONG maximum) {
-    const bool metric = CfgIsMetricUnit(ctx) != FALSE;
-    std::u16string text(format);
-    for (const std::u16string& end : {CfgFormatRangeEnd(minimum, metric, ctx), CfgFormatRangeEnd(maximum, metric, ctx)}) {
-        const size_t at = text.find(u"%s");
-        if (at == std::u16string::npos) return {};
-        text.replace(at, 2, end);
-    }
-    // The unit goes inside the closing parenthesis when there is one, else at the end.
-    WCHAR unit[16] = {};
-    CfgLoadResourceText(ctx, metric ? kUnitTextMetric : kUnitTextInch, unit, 16, FALSE);
-    const size_t close = text.rfind(u')');
-    text.insert(close == std::u16string::npos ? text.size() : close, unit);
-    return text;
-}
-
-void UiShowFreeSizeRange(SettingsContext* ctx, PageEntry* page, const ControlEntry* range) {
-    if (ctx == nullptr || page == nullptr || range == nullptr || range->window == nullptr ||
-        page->pageId != Page::QXD_IDD_DIALOG_FREESIZE_INPUT)
-        return;
-    for (const RangeText& r : kRangeTexts) {
-        if (r.staticId != range->controlId) continue;
-        ControlEntry* edit = StoFindUsableSizeOption(ctx, page, r.length);
-        if (edit == nullptr) return;
-        // The range the box pulls a typed size back into when it loses the focus. Sentinels: a
-        // box with neither tray limits nor a model range keeps its text.
-        LONG minimum = INT_MIN, maximum = INT_MIN;
-        CfgGetControlRange(ctx, edit, &minimum, &maximum);
-        if (minimum == INT_MIN || maximum == INT_MIN) return;
-        WCHAR format[kRangeChars] = {};
-        CfgLoadResourceText(ctx, r.formatId, format, kRangeChars, FALSE);
-        const std::u16string text = UiFormatFreeSizeRange(ctx, format, minimum, maximum);
-        WCHAR shown[kRangeChars] = {};
-        GetWindowTextW(range->window, shown, kRangeChars);
-        if (!text.empty() && text != shown) SetWindowTextW(range->window, text.c_str());
-        return;
-    }
-}
-
 LONG UiPaperModuleValueHook(SettingsContext* ctx, WORD code, void*) {
     if (ctx == nullptr || ctx->work == nullptr) return 0;
     switch (code) {
@@ -541,19 +489,8 @@ LONG UiPaperModuleItemHook(SettingsContext* ctx, void* message, void*) {
     if (ctx == nullptr || m == nullptr || m->page == nullptr) return 0;
     switch (m->page->pageId) {
     case Page::QXD_IDD_DIALOG_FREESIZE:
-        if (m->control == nullptr) return 0;
-        // A range static's value is its box's range, written when the refresh shows it: at
-        // the first refresh, after a slot is picked and when the tray or feed changes.
-        if (m->message == WM_PAINT) {
-            UiShowSavedSizeRange(ctx, m->page, m->control);
-            return 0;
-        }
         return UiFreeSizeItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
     case Page::QXD_IDD_DIALOG_FREESIZE_INPUT:
-        if (m->control != nullptr && m->message == WM_PAINT) {
-            UiShowFreeSizeRange(ctx, m->page, m->control);
-            return 0;
-        }
         return UiFreeSizeInputItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
     case Page::QXD_IDD_DIALOG_UNIT:
         if (m->control == nullptr && m->message == WM_COMMAND && LOWORD(m->wParam) == IDOK) return UiUnitDialogOk(ctx);
@@ -597,26 +534,3 @@ bool UiFreeSizeControlsSharePlace(WORD pageId, WORD a, WORD b) {
         if ((a == mm[i] && b == inch[i]) || (a == inch[i] && b == mm[i])) return true;
     return false;
 }
-
-void UiShowSavedSizeRange(SettingsContext* ctx, PageEntry* page, const ControlEntry* range) {
-    if (ctx == nullptr || page == nullptr || range == nullptr || range->window == nullptr ||
-        page->pageId != Page::QXD_IDD_DIALOG_FREESIZE)
-        return;
-    const bool metric = CfgIsMetricUnit(ctx) != FALSE;
-    WORD edit = 0;
-    if (range->controlId == Control::QXD_IDC_FREESIZE_STATIC_LENGTHRANGE)
-        edit = metric ? kMillimetreBoxes.lengthEdit : kInchBoxes.lengthEdit;
-    else if (range->controlId == Control::QXD_IDC_FREESIZE_STATIC_WIDTHRANGE)
-        edit = metric ? kMillimetreBoxes.widthEdit : kInchBoxes.widthEdit;
-    if (edit == 0) return;
-    // The limits the box itself keeps: the slot's tray and orientation, else its model range.
-    LONG minimum = -1, maximum = -1;
-    UiGetFreeSizeDisplayLimits(ctx, page, CfgFindControlByCtrlId(ctx, page, edit), &minimum, &maximum);
-    if (minimum < 0 || maximum < minimum) return;
-    const std::u16string text =
-        UiLengthRangeText(ctx, CfgDisplayToMasterUnits(ctx, 0, minimum), CfgDisplayToMasterUnits(ctx, 0, maximum));
-    WCHAR shown[128] = {};
-    GetWindowTextW(range->window, shown, 128);
-    if (!text.empty() && text != shown) SetWindowTextW(range->window, text.c_str());
-}
-
