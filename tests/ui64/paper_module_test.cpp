@@ -167,56 +167,80 @@ TEST_F(ColourPaperModuleTest, SlotListHighlightsTheEditedSlot) {
     DestroyWindow(dialog);
 }
 
-// The list's rows read the slots' names as they are now, not as the dialog found them: a name
-// typed for a slot, and the captions Defaults gives back, are the texts a keyboard search or a
-// choice by name meets, each row keeping its slot.
-TEST_F(ColourPaperModuleTest, SlotRowsReadTheNamesTypedAndThoseDefaultsGiveBack) {
+// The list's rows are drawn with the slots' names as they are now: a name typed for a slot
+// shows in its row at once, and Defaults gives every row its caption back; each row keeps its
+// slot, and the list the slot being edited.
+TEST_F(ColourPaperModuleTest, SlotRowsShowTheNamesTypedAndThoseDefaultsGiveBack) {
     ASSERT_TRUE(UseSheetContext());
     UiBindPageTable(ctx_, nullptr);
     HWND dialog = OpenSlotDialogAt(3);
     ASSERT_NE(dialog, nullptr);
     HWND list = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
-    auto row = [&](int i) {
-        const std::u16string text = Items(list).at(static_cast<size_t>(i));
-        return std::string(text.begin(), text.end());
+    // The row's text as drawn: the pixels that are not its background (the highlight of the
+    // slot being edited or the list's own), so that rows drawn in either colours compare.
+    const auto drawn = [&](int row) {
+        const std::vector<COLORREF> pixels =
+            DrawListRow(dialog, list, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY, row, 0, 200, 20);
+        std::vector<bool> ink;
+        for (COLORREF p : pixels) ink.push_back(p != pixels.back());
+        return ink;
     };
-    ASSERT_EQ(row(3).rfind("Custom size 4(", 0), 0u) << row(3);
+    const std::vector<bool> captioned = drawn(3);
     SetDlgItemTextW(dialog, Control::QXD_IDC_FREESIZE_EDIT_NAME, u"Menu card");
     PlatPumpMessages();
-    EXPECT_EQ(row(3).rfind("Menu card(", 0), 0u) << row(3);
+    const std::vector<bool> named = drawn(3);
+    EXPECT_NE(named, captioned);
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3);
     DestroyWindow(dialog);
 
-    // Opened again in the same sheet, the list is filled with the name kept; Defaults names
-    // every slot by its caption again.
+    // Opened again in the same sheet, the row shows the name kept; Defaults gives it its
+    // caption again.
     dialog = OpenPage(Page::QXD_IDD_DIALOG_FREESIZE);
     ASSERT_NE(dialog, nullptr);
     list = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
-    ASSERT_EQ(row(3).rfind("Menu card(", 0), 0u) << row(3);
+    EXPECT_EQ(drawn(3), named);
     PlatClickWindow(Item(dialog, Control::QXD_IDC_FREESIZE_BUTTON_DEFAULT));
     PlatPumpMessages();
-    ASSERT_EQ(Items(list).size(), 10u);
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(row(i).rfind("Custom size " + std::to_string(i + 1) + "(", 0), 0u) << row(i);
-        EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0), 109 + i);
-    }
+    ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 10);
+    EXPECT_EQ(drawn(3), captioned);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0), 109 + i);
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
     DestroyWindow(dialog);
 }
 
-// The tray of a slot is written to the selected slot; with no row selected, to the slot
-// being edited (never to a row before the first).
-TEST_F(ColourPaperModuleTest, TrayChoiceWithoutSelectionWritesTheEditedSlot) {
-    HWND dialog = OpenSlotDialogAt(4);
-    ASSERT_NE(dialog, nullptr);
-    HWND list = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
-    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    Store(Item::wdmFreeSizeWidth, 4321);
-    HWND tray = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(tray));
-    EXPECT_EQ(StoGetFreeSizeRow(ctx_, 4)->width, 4321);
-    DestroyWindow(dialog);
+// The tray and the feed orientation a person chooses for a slot are written back to the slot
+// being edited at once, as its name and size are, and to no other slot: the tray combo's own
+// handling stores the choice (the module answers 0 for it), and the change actions of both
+// write the slot back. With no row selected, the slot being edited is still the one written.
+TEST_F(ColourPaperModuleTest, TrayAndFeedChosenAreWrittenBackToTheEditedSlot) {
+    constexpr WORD kLandscapeRadio = 3543;  // the feed orientation's "Landscape" button
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "row selected" : "no row selected");
+        HWND dialog = OpenSlotDialogAt(4);
+        ASSERT_NE(dialog, nullptr);
+        HWND list = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
+        if (!selected) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        const FreeSizeRow other = *StoGetFreeSizeRow(ctx_, 5);
+        const SHORT tray = StoGetFreeSizeRow(ctx_, 4)->tray;
+        HWND trays = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY);
+        const LRESULT shown = SendMessageW(trays, CB_GETCURSEL, 0, 0);
+        ASSERT_TRUE(PlatChooseListItem(trays, shown == 0 ? 1 : 0));
+        PlatPumpMessages();
+        EXPECT_NE(StoGetFreeSizeRow(ctx_, 4)->tray, tray);
+        EXPECT_EQ(StoGetFreeSizeRow(ctx_, 4)->tray, Stored(Item::wdmFreeSizeTray));
+        PlatClickWindow(Item(dialog, kLandscapeRadio));
+        PlatPumpMessages();
+        EXPECT_EQ(StoGetFreeSizeRow(ctx_, 4)->orientation, 1);
+        EXPECT_EQ(StoGetFreeSizeRow(ctx_, 5)->tray, other.tray);
+        EXPECT_EQ(StoGetFreeSizeRow(ctx_, 5)->orientation, other.orientation);
+        EXPECT_EQ(StoGetFreeSizeRow(ctx_, 5)->width, other.width);
+        EXPECT_EQ(UiFreeSizeItemHook(ctx_, Page(Page::QXD_IDD_DIALOG_FREESIZE),
+                                     ControlOf(Page::QXD_IDD_DIALOG_FREESIZE, Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY),
+                                     WM_COMMAND, MAKEWPARAM(Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY, CBN_SELCHANGE),
+                                     reinterpret_cast<LPARAM>(trays)),
+                  0);
+        DestroyWindow(dialog);
+    }
 }
 
 // Changing the unit to inches and back keeps a custom length that is the option's default

@@ -151,41 +151,12 @@ HWND SlotList(SettingsContext* ctx, PageEntry* page) {
     return list != nullptr ? list->window : nullptr;
 }
 
-// The rows' own texts follow the slots' names and sizes as the drawn rows do, so that a keyboard
-// search or a choice by name meets the name the row shows; each row keeps its item data, and
-// the list its selection.
-void RenameSlotRows(SettingsContext* ctx, HWND list) {
-    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
-    bool renamed = false;
-    for (LRESULT i = 0; i < count; ++i) {
-        const WPARAM row = static_cast<WPARAM>(i);
-        const LRESULT data = SendMessageW(list, LB_GETITEMDATA, row, 0);
-        if (data <= 0) continue;
-        WCHAR caption[kSlotCaptionChars] = {};
-        CfgLoadResourceText(ctx, static_cast<UINT>(data), caption, kSlotCaptionChars, TRUE);
-        WCHAR shown[kSlotCaptionChars] = {};
-        if (SendMessageW(list, LB_GETTEXTLEN, row, 0) < static_cast<LRESULT>(kSlotCaptionChars)) {
-            SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(shown));
-            if (std::u16string(shown) == std::u16string(caption)) continue;
-        }
-        SendMessageW(list, LB_DELETESTRING, row, 0);
-        SendMessageW(list, LB_INSERTSTRING, row, reinterpret_cast<LPARAM>(caption));
-        SendMessageW(list, LB_SETITEMDATA, row, data);
-        renamed = true;
-    }
-    if (renamed) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-}
-
 // After an edit or spin changed the slot: the slot being edited stays selected and is written back.
 int SlotEdited(SettingsContext* ctx, PageEntry* page) {
     HWND list = SlotList(ctx, page);
     if (list != nullptr) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(CurrentRow(ctx)), 0);
     StoStoreFreeSizeRow(ctx, CurrentRow(ctx));
-    if (list != nullptr) {
-        RenameSlotRows(ctx, list);
-        InvalidateRect(list, nullptr, TRUE);
-    }
+    if (list != nullptr) InvalidateRect(list, nullptr, TRUE);
     return 1;
 }
 
@@ -289,10 +260,7 @@ int ResetAllSlots(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WP
     }
     CurrentRow(ctx) = row;
     StoRestoreFreeSizeItems(ctx, row);
-    if (list != nullptr) {
-        RenameSlotRows(ctx, list);
-        InvalidateRect(list, nullptr, TRUE);
-    }
+    if (list != nullptr) InvalidateRect(list, nullptr, TRUE);
     UiRefreshPage(ctx, page, 0);
     return 1;
 }
@@ -377,15 +345,13 @@ int UiFreeSizeItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
     if (ctx == nullptr || ctx->work == nullptr || page == nullptr || entry == nullptr) return 0;
     const WORD id = entry->controlId;
     if (id == Control::QXD_IDC_FREESIZE_CHOICE_ENTRY) return SlotListHook(ctx, page, entry, message, wParam, lParam);
-    // The tray and the feed orientation: the choice is stored first and then written back to
-    // the slot being edited, as an edit's is. (The orientation radios were never written back,
-    // so OK saved the slot's old orientation.)
-    const bool orientation = entry->item != nullptr && entry->item->id == Item::wdmFreeSizeOrient;
-    if (id == Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY || orientation) {
+    // The tray: the selected slot is written back before the combo's own handling stores the
+    // choice, whose change action writes the slot being edited again with the new tray.
+    if (id == Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY) {
         if (!OwnCommand(entry, message, wParam)) return 0;
-        if (!orientation && HIWORD(wParam) != CBN_SELCHANGE) return 0;
-        UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
-        return SlotEdited(ctx, page);
+        HWND list = SlotList(ctx, page);
+        StoStoreFreeSizeRow(ctx, list != nullptr ? static_cast<LONG>(SendMessageW(list, LB_GETCURSEL, 0, 0)) : -1);
+        return 0;
     }
     if (UiIsOneOf(kSlotEdits, id)) {
         if (!OwnCommand(entry, message, wParam) || !EditNotification(wParam)) return 0;
