@@ -10,7 +10,6 @@
 #include "entry/ui_context.h"
 #include "model/node_queries.h"
 #include "modules/module_hooks.h"
-#include "modules/stamp_module.h"
 #include "qsvl/model.h"
 #include "qsvl/settings.h"
 #include "session/feature_modules.h"
@@ -26,8 +25,6 @@
 #include "store/resource_text.h"
 #include "table_ids.h"
 
-#include <climits>
-#include <string>
 
 namespace {
 
