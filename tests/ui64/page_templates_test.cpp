@@ -283,6 +283,23 @@ bool PrintTypeControlsSharePlace(WORD pageId, int a, int b) {
     return false;
 }
 
+// The range texts of the two custom-size dialogs: one static for each printer and unit on one
+// place, of which the printer's model shows the one of the display unit.
+bool FreeSizeRangesSharePlace(WORD pageId, int a, int b) {
+    using namespace Control;
+    static const std::vector<std::vector<int>> places = {
+        {QXD_IDC_FREESIZE_STATIC_LENGTHRANGE, 4601, 4603, 4605},
+        {QXD_IDC_FREESIZE_STATIC_WIDTHRANGE, 4602, 4604, 4606},
+        {QXD_IDC_FREE_STATIC_LENGTHRANGE, 4611, 4613, 4615},
+        {QXD_IDC_FREE_STATIC_WIDTHRANGE, 4612, 4614, 4616},
+    };
+    if (pageId != Page::QXD_IDD_DIALOG_FREESIZE && pageId != Page::QXD_IDD_DIALOG_FREESIZE_INPUT) return false;
+    for (const std::vector<int>& place : places)
+        if (std::find(place.begin(), place.end(), a) != place.end() && std::find(place.begin(), place.end(), b) != place.end())
+            return true;
+    return false;
+}
+
 TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageOverlapOnlyInsideGroupBoxesAndTakeTheirClicks) {
     std::vector<std::string> faults;
     ForEachPageDialog(us_, faults, [&](const PageEntry& page, HWND dlg) {
@@ -297,12 +314,13 @@ TEST_F(DataTemplatesTest, ControlsLieInsideTheirPageOverlapOnlyInsideGroupBoxesA
         // An upright list and its landscape twin share a place: the sheet shows one of the two
         // (the refresh's own pairs, sheet/control_twins.h). So do the custom-size boxes of two
         // units, of which the dialog shows the display unit's only, and the custom-size
-        // dialog's controls that it never shows (modules/paper_module.h).
+        // dialog's controls that it never shows (modules/paper_module.h), and the range texts of
+        // the custom-size dialogs, one for each printer and unit.
         const auto twins = [&](int a, int b) {
             const auto pageId = static_cast<WORD>(page.pageId);
             return a > 0 && (UiControlTwinOf(pageId, static_cast<WORD>(a)) == b ||
                              UiFreeSizeControlsSharePlace(pageId, static_cast<WORD>(a), static_cast<WORD>(b)) ||
-                             PrintTypeControlsSharePlace(pageId, a, b));
+                             PrintTypeControlsSharePlace(pageId, a, b) || FreeSizeRangesSharePlace(pageId, a, b));
         };
         std::vector<Placed> placed;
         for (HWND w = GetWindow(dlg, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {

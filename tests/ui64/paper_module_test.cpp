@@ -167,56 +167,81 @@ TEST_F(ColourPaperModuleTest, SlotListHighlightsTheEditedSlot) {
     DestroyWindow(dialog);
 }
 
-// The list's rows read the slots' names as they are now, not as the dialog found them: a name
-// typed for a slot, and the captions Defaults gives back, are the texts a keyboard search or a
-// choice by name meets, each row keeping its slot.
-TEST_F(ColourPaperModuleTest, SlotRowsReadTheNamesTypedAndThoseDefaultsGiveBack) {
+// The list's rows are drawn with the slots' names as they are now: a name typed for a slot
+// shows in its row at once, and Defaults gives every row its caption back; each row keeps its
+// slot, and the list the slot being edited.
+TEST_F(ColourPaperModuleTest, SlotRowsShowTheNamesTypedAndThoseDefaultsGiveBack) {
     ASSERT_TRUE(UseSheetContext());
     UiBindPageTable(ctx_, nullptr);
     HWND dialog = OpenSlotDialogAt(3);
     ASSERT_NE(dialog, nullptr);
     HWND list = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
-    auto row = [&](int i) {
-        const std::u16string text = Items(list).at(static_cast<size_t>(i));
-        return std::string(text.begin(), text.end());
+    // The row's text as drawn: the pixels that are not its background (the highlight of the
+    // slot being edited or the list's own), so that rows drawn in either colours compare.
+    const auto drawn = [&](int row) {
+        const std::vector<COLORREF> pixels =
+            DrawListRow(dialog, list, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY, row, 0, 200, 20);
+        std::vector<bool> ink;
+        for (COLORREF p : pixels) ink.push_back(p != pixels.back());
+        return ink;
     };
-    ASSERT_EQ(row(3).rfind("Custom size 4(", 0), 0u) << row(3);
+    const std::vector<bool> captioned = drawn(3);
     SetDlgItemTextW(dialog, Control::QXD_IDC_FREESIZE_EDIT_NAME, u"Menu card");
     PlatPumpMessages();
-    EXPECT_EQ(row(3).rfind("Menu card(", 0), 0u) << row(3);
+    const std::vector<bool> named = drawn(3);
+    EXPECT_NE(named, captioned);
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3);
     DestroyWindow(dialog);
 
-    // Opened again in the same sheet, the list is filled with the name kept; Defaults names
-    // every slot by its caption again.
+    // Opened again in the same sheet, the row shows the name kept; Defaults gives it its
+    // caption again.
     dialog = OpenPage(Page::QXD_IDD_DIALOG_FREESIZE);
     ASSERT_NE(dialog, nullptr);
     list = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
-    ASSERT_EQ(row(3).rfind("Menu card(", 0), 0u) << row(3);
+    EXPECT_EQ(drawn(3), named);
     PlatClickWindow(Item(dialog, Control::QXD_IDC_FREESIZE_BUTTON_DEFAULT));
     PlatPumpMessages();
-    ASSERT_EQ(Items(list).size(), 10u);
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(row(i).rfind("Custom size " + std::to_string(i + 1) + "(", 0), 0u) << row(i);
-        EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0), 109 + i);
-    }
+    ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 10);
+    EXPECT_EQ(drawn(3), captioned);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0), 109 + i);
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
     DestroyWindow(dialog);
 }
 
-// The tray of a slot is written to the selected slot; with no row selected, to the slot
-// being edited (never to a row before the first).
-TEST_F(ColourPaperModuleTest, TrayChoiceWithoutSelectionWritesTheEditedSlot) {
-    HWND dialog = OpenSlotDialogAt(4);
-    ASSERT_NE(dialog, nullptr);
-    HWND list = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
-    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    Store(Item::wdmFreeSizeWidth, 4321);
-    HWND tray = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(tray));
-    EXPECT_EQ(StoGetFreeSizeRow(ctx_, 4)->width, 4321);
-    DestroyWindow(dialog);
+// The tray and the feed orientation a person chooses for a slot are written back to the slot
+// being edited at once, as its name and size are, and to no other slot: the tray combo's own
+// handling stores the choice (the module answers 0 for it), and the change actions of both
+// write the slot back. With no row selected, the slot being edited is still the one written.
+TEST_F(ColourPaperModuleTest, TrayAndFeedChosenAreWrittenBackToTheEditedSlot) {
+    // The feed orientation's buttons: "Landscape" (stored 1), then "Portrait" (stored 0).
+    constexpr WORD kFeedRadios[2] = {3543, 3542};
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "row selected" : "no row selected");
+        HWND dialog = OpenSlotDialogAt(4);
+        ASSERT_NE(dialog, nullptr);
+        HWND list = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_ENTRY);
+        if (!selected) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        const FreeSizeRow other = *StoGetFreeSizeRow(ctx_, 5);
+        const SHORT tray = StoGetFreeSizeRow(ctx_, 4)->tray;
+        HWND trays = Item(dialog, Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY);
+        const LRESULT shown = SendMessageW(trays, CB_GETCURSEL, 0, 0);
+        ASSERT_TRUE(PlatChooseListItem(trays, shown == 0 ? 1 : 0));
+        PlatPumpMessages();
+        EXPECT_NE(StoGetFreeSizeRow(ctx_, 4)->tray, tray);
+        EXPECT_EQ(StoGetFreeSizeRow(ctx_, 4)->tray, Stored(Item::wdmFreeSizeTray));
+        PlatClickWindow(Item(dialog, kFeedRadios[selected ? 0 : 1]));
+        PlatPumpMessages();
+        EXPECT_EQ(StoGetFreeSizeRow(ctx_, 4)->orientation, selected ? 1 : 0);
+        EXPECT_EQ(StoGetFreeSizeRow(ctx_, 5)->tray, other.tray);
+        EXPECT_EQ(StoGetFreeSizeRow(ctx_, 5)->orientation, other.orientation);
+        EXPECT_EQ(StoGetFreeSizeRow(ctx_, 5)->width, other.width);
+        EXPECT_EQ(UiFreeSizeItemHook(ctx_, Page(Page::QXD_IDD_DIALOG_FREESIZE),
+                                     ControlOf(Page::QXD_IDD_DIALOG_FREESIZE, Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY),
+                                     WM_COMMAND, MAKEWPARAM(Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY, CBN_SELCHANGE),
+                                     reinterpret_cast<LPARAM>(trays)),
+                  0);
+        DestroyWindow(dialog);
+    }
 }
 
 // Changing the unit to inches and back keeps a custom length that is the option's default
@@ -330,21 +355,19 @@ TEST_F(ColourPaperModuleTest, SlotKeptWithOkIsReadByALaterSheetAndCancelDropsIt)
     }
 }
 
-// The custom paper size dialog shows the length and width boxes of the display unit only, with
-// their ranges in that unit, and never the third unit's boxes, the roll-paper orientations or
-// the unit button.
-TEST_F(ColourPaperModuleTest, SlotDialogShowsTheBoxesAndRangesOfTheDisplayUnitOnly) {
+// The custom paper size dialog shows the length and width boxes of the display unit only, and
+// never the third unit's boxes, the roll-paper orientations or the unit button.
+TEST_F(ColourPaperModuleTest, SlotDialogShowsTheBoxesOfTheDisplayUnitOnly) {
     constexpr WORD kRollPaperRadio = 3544;  // "Portrait, roll paper 1"
     struct Case {
         LONG unit;  // zdmDspUnit: 0 millimetres, 1 inches
         WORD shownLength, hiddenLength, shownWidth;
-        const char16_t* widthRange;  // the model's width option: 4250 to 14412 (1/1200 in), inward
     };
     const Case cases[] = {
         {0, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MM, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH,
-         Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MM, u"(90.0 to 305.0 mm)"},
+         Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MM},
         {1, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MM,
-         Control::QXD_IDC_FREESIZE_EDIT_WIDTH_INCH, u"(3.55 to 12.01 in)"},
+         Control::QXD_IDC_FREESIZE_EDIT_WIDTH_INCH},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
@@ -357,50 +380,6 @@ TEST_F(ColourPaperModuleTest, SlotDialogShowsTheBoxesAndRangesOfTheDisplayUnitOn
         for (WORD never : {Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MISC, Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MISC,
                            Control::QXD_IDC_FREESIZE_BUTTON_UNIT, kRollPaperRadio})
             EXPECT_FALSE(Shown(Item(dialog, never))) << never;
-        EXPECT_EQ(Text(Item(dialog, Control::QXD_IDC_FREESIZE_STATIC_WIDTHRANGE)), c.widthRange);
-        DestroyWindow(dialog);
-    }
-}
-
-// The range statics of the two size dialogs are written by this module whenever the refresh
-// shows them: a display unit changed under an open dialog is read in the new unit as soon as
-// the static is shown again (its value shown, or a full refresh).
-TEST_F(ColourPaperModuleTest, RangeStaticsAreWrittenWhenTheirValueIsShown) {
-    struct Case {
-        WORD page;
-        WORD range;
-        const char16_t* millimetres;
-        const char16_t* inches;
-    };
-    const Case cases[] = {
-        {Page::QXD_IDD_DIALOG_FREESIZE, Control::QXD_IDC_FREESIZE_STATIC_LENGTHRANGE, u"(148.0 to 457.0 mm)",
-         u"(5.83 to 17.99 in)"},
-        {Page::QXD_IDD_DIALOG_FREESIZE, Control::QXD_IDC_FREESIZE_STATIC_WIDTHRANGE, u"(90.0 to 305.0 mm)",
-         u"(3.55 to 12.01 in)"},
-        {Page::QXD_IDD_DIALOG_FREESIZE_INPUT, Control::QXD_IDC_FREE_STATIC_LENGTHRANGE, u"Length (148 to 457 mm)",
-         u"Length (5.83 to 17.99 in)"},
-        {Page::QXD_IDD_DIALOG_FREESIZE_INPUT, Control::QXD_IDC_FREE_STATIC_WIDTHRANGE, u"Width (90 to 305 mm)",
-         u"Width (3.55 to 12.01 in)"},
-    };
-    Store(Item::dmPaperSize, 256);
-    Store(Item::wdmInputFreeSizeType, 1);
-    UiBindPageTable(ctx_, nullptr);
-    UiRunChangeAction(ctx_, kUiFuncPaper);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.range);
-        Store(Item::zdmDspUnit, 1);
-        HWND dialog = c.page == Page::QXD_IDD_DIALOG_FREESIZE ? OpenSlotDialogAt(0) : OpenPage(c.page);
-        ASSERT_NE(dialog, nullptr);
-        PageEntry* page = CfgFindPage(ctx_, c.page);
-        ControlEntry* range = ControlOf(c.page, c.range);
-        ASSERT_NE(range, nullptr);
-        EXPECT_EQ(Text(Item(dialog, c.range)), c.inches);
-        Store(Item::zdmDspUnit, 0);
-        UiShowControlValue(ctx_, page, range);
-        EXPECT_EQ(Text(Item(dialog, c.range)), c.millimetres);
-        Store(Item::zdmDspUnit, 1);
-        UiRefreshPage(ctx_, page, 1);
-        EXPECT_EQ(Text(Item(dialog, c.range)), c.inches);
         DestroyWindow(dialog);
     }
 }
@@ -408,31 +387,6 @@ TEST_F(ColourPaperModuleTest, RangeStaticsAreWrittenWhenTheirValueIsShown) {
 }  // namespace
 
 namespace {
-
-// The range beside a box of the free-size input dialog: whole millimetres lose their tenth
-// (only a tenth of 0), inches keep two decimals, and the unit goes inside the closing
-// parenthesis, or at the end of a format without one.
-TEST_F(ColourPaperModuleTest, RangeTextsNameTheLimitsInTheUnitShown) {
-    struct Case {
-        LONG unit;  // zdmDspUnit
-        const char16_t* format;
-        LONG minimum, maximum;  // display units: 0.1 mm or 0.01 inch
-        const char16_t* text;
-    };
-    const Case cases[] = {
-        {0, u"Length (%s to %s)", 1480, 4570, u"Length (148 to 457 mm)"},
-        {0, u"Width (%s to %s)", 899, 3051, u"Width (89.9 to 305.1 mm)"},
-        {0, u"Width (%s to %s)", 1000, 2005, u"Width (100 to 200.5 mm)"},
-        {1, u"Length (%s to %s)", 583, 1799, u"Length (5.83 to 17.99 in)"},
-        {1, u"Width (%s to %s)", 300, 850, u"Width (3.00 to 8.50 in)"},
-        {0, u"%s - %s", 1480, 2100, u"148 - 210 mm"},
-        {0, u"Length (%s)", 1480, 2100, u""},
-    };
-    for (const Case& c : cases) {
-        Store(Item::zdmDspUnit, c.unit);
-        EXPECT_EQ(UiFormatFreeSizeRange(ctx_, c.format, c.minimum, c.maximum), c.text) << c.minimum;
-    }
-}
 
 // A size typed beyond the range of its box is pulled back to the range's end when the box
 // loses the focus; a size at the end stays. The range is the box's own model node's: the
@@ -478,5 +432,106 @@ TEST_F(ColourPaperModuleTest, TypedSizesArePulledIntoTheBoxRange) {
     }
     DestroyWindow(dialog);
 }
+
+}  // namespace
+
+namespace {
+
+// The range texts over (or under) the size boxes of the two size dialogs: one static for each
+// printer and unit on one place, of which the printer's model shows the one of the display
+// unit. Each range text a person reads is the range the box beside it keeps a typed size in.
+class PaperRangeTextsTest : public ModuleTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* Model() const override { return GetParam(); }
+    void Store(WORD id, LONG v) { CfgSetItemValue(ctx_, id, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(v))); }
+    // The two numbers of a range text in display units (0.1 mm or 0.01 inch): "(5.83 to 17.99 in)"
+    // reads 583 and 1799.
+    static std::vector<LONG> Limits(const std::u16string& text, LONG scale) {
+        std::vector<LONG> limits;
+        const auto digit = [&](size_t i) { return i < text.size() && text[i] >= u'0' && text[i] <= u'9'; };
+        for (size_t i = 0; i < text.size();) {
+            if (!digit(i)) {
+                ++i;
+                continue;
+            }
+            LONG value = 0;
+            for (; digit(i); ++i) value = value * 10 + (text[i] - u'0');
+            value *= scale;
+            if (i < text.size() && text[i] == u'.' && digit(i + 1)) {
+                ++i;
+                for (LONG place = scale / 10; digit(i); ++i, place /= 10) value += (text[i] - u'0') * place;
+            }
+            limits.push_back(value);
+        }
+        return limits;
+    }
+};
+
+TEST_P(PaperRangeTextsTest, EachBoxShowsItsPrintersRangeInTheDisplayUnit) {
+    // The range statics of each dialog: the colour copier's in millimetres (the statics with
+    // names of their own), then its in inches, the monochrome printer's in millimetres and in
+    // inches.
+    struct Statics {
+        WORD page;
+        WORD length[4];
+        WORD width[4];
+        WORD lengthBox[2];  // millimetres, inches
+        WORD widthBox[2];
+    };
+    const Statics dialogs[] = {
+        {Page::QXD_IDD_DIALOG_FREESIZE,
+         {Control::QXD_IDC_FREESIZE_STATIC_LENGTHRANGE, 4601, 4603, 4605},
+         {Control::QXD_IDC_FREESIZE_STATIC_WIDTHRANGE, 4602, 4604, 4606},
+         {Control::QXD_IDC_FREESIZE_EDIT_LENGTH_MM, Control::QXD_IDC_FREESIZE_EDIT_LENGTH_INCH},
+         {Control::QXD_IDC_FREESIZE_EDIT_WIDTH_MM, Control::QXD_IDC_FREESIZE_EDIT_WIDTH_INCH}},
+        {Page::QXD_IDD_DIALOG_FREESIZE_INPUT,
+         {Control::QXD_IDC_FREE_STATIC_LENGTHRANGE, 4611, 4613, 4615},
+         {Control::QXD_IDC_FREE_STATIC_WIDTHRANGE, 4612, 4614, 4616},
+         {Control::QXD_IDC_FREE_EDIT_LENGTH1, Control::QXD_IDC_FREE_EDIT_LENGTH1},
+         {Control::QXD_IDC_FREE_EDIT_WIDTH1, Control::QXD_IDC_FREE_EDIT_WIDTH1}},
+    };
+    const bool colour = std::string(GetParam()) == "QSVLC4525.PPD";
+    struct Case {
+        LONG unit;  // zdmDspUnit: 0 millimetres, 1 inches
+        const char16_t* texts[2][2];  // {length, width} of the size dialog, then of the input dialog
+    };
+    const Case cases[] = {
+        {0, {{u"(148.0 to 457.0 mm)", u"(90.0 to 305.0 mm)"}, {u"Length (148 to 457 mm)", u"Width (90 to 305 mm)"}}},
+        {1, {{u"(5.83 to 17.99 in)", u"(3.55 to 12.01 in)"}, {u"Length (5.83 to 17.99 in)", u"Width (3.55 to 12.01 in)"}}},
+        {0, {{u"(127.0 to 356.0 mm)", u"(76.1 to 216.0 mm)"}, {u"Length (127 to 356 mm)", u"Width (76.1 to 216 mm)"}}},
+        {1, {{u"(5.00 to 14.01 in)", u"(3.00 to 8.50 in)"}, {u"Length (5.00 to 14.01 in)", u"Width (3.00 to 8.50 in)"}}},
+    };
+    Store(Item::dmPaperSize, 256);
+    Store(Item::wdmInputFreeSizeType, 1);
+    ASSERT_TRUE(UiLoadFreeSizeList(ctx_));
+    UiBindPageTable(ctx_, nullptr);
+    UiRunChangeAction(ctx_, kUiFuncPaper);
+    for (size_t variant = colour ? 0 : 2; variant < (colour ? 2u : 4u); ++variant) {
+        const Case& c = cases[variant];
+        Store(Item::zdmDspUnit, c.unit);
+        for (size_t d = 0; d < std::size(dialogs); ++d) {
+            const Statics& s = dialogs[d];
+            SCOPED_TRACE(std::to_string(s.page) + (c.unit == 0 ? " mm" : " in"));
+            HWND dialog = OpenPage(s.page);
+            ASSERT_NE(dialog, nullptr);
+            for (int dimension = 0; dimension < 2; ++dimension) {
+                const WORD* statics = dimension == 0 ? s.length : s.width;
+                for (size_t k = 0; k < 4; ++k)
+                    EXPECT_EQ(Shown(GetDlgItem(dialog, statics[k])), k == variant) << statics[k];
+                const std::u16string text = Text(GetDlgItem(dialog, statics[variant]));
+                EXPECT_EQ(text, c.texts[d][dimension]);
+                // The numbers read are the box's own range in the display unit.
+                const WORD box = (dimension == 0 ? s.lengthBox : s.widthBox)[c.unit];
+                ASSERT_TRUE(Shown(GetDlgItem(dialog, box))) << box;
+                LONG minimum = 0, maximum = 0;
+                CfgGetControlRange(ctx_, ControlOf(s.page, box), &minimum, &maximum);
+                EXPECT_EQ(Limits(text, c.unit == 0 ? 10 : 100), (std::vector<LONG>{minimum, maximum}));
+            }
+            DestroyWindow(dialog);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReferencePrinters, PaperRangeTextsTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"));
 
 }  // namespace

@@ -1228,8 +1228,21 @@ TEST_F(SheetReadabilityTest, TheCustomPaperSizeDialogReadsWell) {
         ShowSheet(row.printer, true, CustomSizeHook, &visit);
         ASSERT_TRUE(visit.seen) << "choosing the custom size opened no dialog";
         for (const std::string& finding : visit.findings) ADD_FAILURE() << finding;
-        EXPECT_EQ(U8(visit.shown[Control::QXD_IDC_FREE_STATIC_LENGTHRANGE]), U8(c.length));
-        EXPECT_EQ(U8(visit.shown[Control::QXD_IDC_FREE_STATIC_WIDTHRANGE]), U8(c.width));
+        // One range text over each box: the one of the printer and the display unit (each
+        // place holds one for every printer and unit, the others hidden).
+        const auto shownRange = [&](std::initializer_list<WORD> place) {
+            std::u16string text;
+            int shown = 0;
+            for (const WORD id : place)
+                if (visit.shown.count(id) != 0) {
+                    text = visit.shown[id];
+                    ++shown;
+                }
+            EXPECT_EQ(shown, 1);
+            return U8(text);
+        };
+        EXPECT_EQ(shownRange({Control::QXD_IDC_FREE_STATIC_LENGTHRANGE, 4611, 4613, 4615}), U8(c.length));
+        EXPECT_EQ(shownRange({Control::QXD_IDC_FREE_STATIC_WIDTHRANGE, 4612, 4614, 4616}), U8(c.width));
         EXPECT_EQ(U8(visit.shown[Control::QXD_IDC_FREE_CHOICE_SOURCETRAY]), U8(c.tray));
         for (const WORD box : {Control::QXD_IDC_FREE_EDIT_LENGTH1, Control::QXD_IDC_FREE_EDIT_WIDTH1})
             EXPECT_EQ(visit.shown.count(box), 1u) << box;

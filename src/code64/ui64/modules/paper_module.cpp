@@ -10,7 +10,6 @@
 #include "entry/ui_context.h"
 #include "model/node_queries.h"
 #include "modules/module_hooks.h"
-#include "modules/stamp_module.h"
 #include "qsvl/model.h"
 #include "qsvl/settings.h"
 #include "session/feature_modules.h"
@@ -26,8 +25,6 @@
 #include "store/resource_text.h"
 #include "table_ids.h"
 
-#include <climits>
-#include <string>
 
 namespace {
 
@@ -94,19 +91,6 @@ constexpr WORD kInputSpins[] = {Control::QXD_IDC_FREE_SPIN_LENGTH1, Control::QXD
 constexpr WORD kInputSyncControls[] = {Control::QXD_IDC_FREE_CHOICE_SOURCETRAY, kOrientationRadios[0],
                                        kOrientationRadios[1], Control::QXD_IDC_FREE_BUTTON_DEFAULT};
 
-// The range texts over the boxes: the format and whether it reads the length or the width box.
-constexpr UINT kLengthRangeFormat = 13274;  // "Length (%s to %s)"
-constexpr UINT kWidthRangeFormat = 13276;   // "Width (%s to %s)"
-struct RangeText {
-    WORD staticId;
-    UINT formatId;
-    BOOL length;
-};
-constexpr RangeText kRangeTexts[] = {
-    {Control::QXD_IDC_FREE_STATIC_LENGTHRANGE, kLengthRangeFormat, TRUE},
-    {Control::QXD_IDC_FREE_STATIC_WIDTHRANGE, kWidthRangeFormat, FALSE},
-};
-constexpr int kRangeChars = 128;
 
 
 LONG Stored(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
@@ -164,41 +148,12 @@ HWND SlotList(SettingsContext* ctx, PageEntry* page) {
     return list != nullptr ? list->window : nullptr;
 }
 
-// The rows' own texts follow the slots' names and sizes as the drawn rows do, so that a keyboard
-// search or a choice by name meets the name the row shows; each row keeps its item data, and
-// the list its selection.
-void RenameSlotRows(SettingsContext* ctx, HWND list) {
-    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
-    bool renamed = false;
-    for (LRESULT i = 0; i < count; ++i) {
-        const WPARAM row = static_cast<WPARAM>(i);
-        const LRESULT data = SendMessageW(list, LB_GETITEMDATA, row, 0);
-        if (data <= 0) continue;
-        WCHAR caption[kSlotCaptionChars] = {};
-        CfgLoadResourceText(ctx, static_cast<UINT>(data), caption, kSlotCaptionChars, TRUE);
-        WCHAR shown[kSlotCaptionChars] = {};
-        if (SendMessageW(list, LB_GETTEXTLEN, row, 0) < static_cast<LRESULT>(kSlotCaptionChars)) {
-            SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(shown));
-            if (std::u16string(shown) == std::u16string(caption)) continue;
-        }
-        SendMessageW(list, LB_DELETESTRING, row, 0);
-        SendMessageW(list, LB_INSERTSTRING, row, reinterpret_cast<LPARAM>(caption));
-        SendMessageW(list, LB_SETITEMDATA, row, data);
-        renamed = true;
-    }
-    if (renamed) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-}
-
 // After an edit or spin changed the slot: the slot being edited stays selected and is written back.
 int SlotEdited(SettingsContext* ctx, PageEntry* page) {
     HWND list = SlotList(ctx, page);
     if (list != nullptr) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(CurrentRow(ctx)), 0);
     StoStoreFreeSizeRow(ctx, CurrentRow(ctx));
-    if (list != nullptr) {
-        RenameSlotRows(ctx, list);
-        InvalidateRect(list, nullptr, TRUE);
-    }
+    if (list != nullptr) InvalidateRect(list, nullptr, TRUE);
     return 1;
 }
 
@@ -302,10 +257,7 @@ int ResetAllSlots(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, WP
     }
     CurrentRow(ctx) = row;
     StoRestoreFreeSizeItems(ctx, row);
-    if (list != nullptr) {
-        RenameSlotRows(ctx, list);
-        InvalidateRect(list, nullptr, TRUE);
-    }
+    if (list != nullptr) InvalidateRect(list, nullptr, TRUE);
     UiRefreshPage(ctx, page, 0);
     return 1;
 }
@@ -390,15 +342,13 @@ int UiFreeSizeItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entr
     if (ctx == nullptr || ctx->work == nullptr || page == nullptr || entry == nullptr) return 0;
     const WORD id = entry->controlId;
     if (id == Control::QXD_IDC_FREESIZE_CHOICE_ENTRY) return SlotListHook(ctx, page, entry, message, wParam, lParam);
-    // The tray and the feed orientation: the choice is stored first and then written back to
-    // the slot being edited, as an edit's is. (The orientation radios were never written back,
-    // so OK saved the slot's old orientation.)
-    const bool orientation = entry->item != nullptr && entry->item->id == Item::wdmFreeSizeOrient;
-    if (id == Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY || orientation) {
+    // The tray: the selected slot is written back before the combo's own handling stores the
+    // choice, whose change action writes the slot being edited again with the new tray.
+    if (id == Control::QXD_IDC_FREESIZE_CHOICE_SOURCETRAY) {
         if (!OwnCommand(entry, message, wParam)) return 0;
-        if (!orientation && HIWORD(wParam) != CBN_SELCHANGE) return 0;
-        UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
-        return SlotEdited(ctx, page);
+        HWND list = SlotList(ctx, page);
+        StoStoreFreeSizeRow(ctx, list != nullptr ? static_cast<LONG>(SendMessageW(list, LB_GETCURSEL, 0, 0)) : -1);
+        return 0;
     }
     if (UiIsOneOf(kSlotEdits, id)) {
         if (!OwnCommand(entry, message, wParam) || !EditNotification(wParam)) return 0;
@@ -480,45 +430,6 @@ int UiUnitDialogOk(SettingsContext* ctx) {
     return 0;
 }
 
-std::u16string UiFormatFreeSizeRange(SettingsContext* ctx, std::u16string_view format, LONG minimum, LONG maximum) {
-    const bool metric = CfgIsMetricUnit(ctx) != FALSE;
-    std::u16string text(format);
-    for (const std::u16string& end : {CfgFormatRangeEnd(minimum, metric, ctx), CfgFormatRangeEnd(maximum, metric, ctx)}) {
-        const size_t at = text.find(u"%s");
-        if (at == std::u16string::npos) return {};
-        text.replace(at, 2, end);
-    }
-    // The unit goes inside the closing parenthesis when there is one, else at the end.
-    WCHAR unit[16] = {};
-    CfgLoadResourceText(ctx, metric ? kUnitTextMetric : kUnitTextInch, unit, 16, FALSE);
-    const size_t close = text.rfind(u')');
-    text.insert(close == std::u16string::npos ? text.size() : close, unit);
-    return text;
-}
-
-void UiShowFreeSizeRange(SettingsContext* ctx, PageEntry* page, const ControlEntry* range) {
-    if (ctx == nullptr || page == nullptr || range == nullptr || range->window == nullptr ||
-        page->pageId != Page::QXD_IDD_DIALOG_FREESIZE_INPUT)
-        return;
-    for (const RangeText& r : kRangeTexts) {
-        if (r.staticId != range->controlId) continue;
-        ControlEntry* edit = StoFindUsableSizeOption(ctx, page, r.length);
-        if (edit == nullptr) return;
-        // The range the box pulls a typed size back into when it loses the focus. Sentinels: a
-        // box with neither tray limits nor a model range keeps its text.
-        LONG minimum = INT_MIN, maximum = INT_MIN;
-        CfgGetControlRange(ctx, edit, &minimum, &maximum);
-        if (minimum == INT_MIN || maximum == INT_MIN) return;
-        WCHAR format[kRangeChars] = {};
-        CfgLoadResourceText(ctx, r.formatId, format, kRangeChars, FALSE);
-        const std::u16string text = UiFormatFreeSizeRange(ctx, format, minimum, maximum);
-        WCHAR shown[kRangeChars] = {};
-        GetWindowTextW(range->window, shown, kRangeChars);
-        if (!text.empty() && text != shown) SetWindowTextW(range->window, text.c_str());
-        return;
-    }
-}
-
 LONG UiPaperModuleValueHook(SettingsContext* ctx, WORD code, void*) {
     if (ctx == nullptr || ctx->work == nullptr) return 0;
     switch (code) {
@@ -541,19 +452,8 @@ LONG UiPaperModuleItemHook(SettingsContext* ctx, void* message, void*) {
     if (ctx == nullptr || m == nullptr || m->page == nullptr) return 0;
     switch (m->page->pageId) {
     case Page::QXD_IDD_DIALOG_FREESIZE:
-        if (m->control == nullptr) return 0;
-        // A range static's value is its box's range, written when the refresh shows it: at
-        // the first refresh, after a slot is picked and when the tray or feed changes.
-        if (m->message == WM_PAINT) {
-            UiShowSavedSizeRange(ctx, m->page, m->control);
-            return 0;
-        }
         return UiFreeSizeItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
     case Page::QXD_IDD_DIALOG_FREESIZE_INPUT:
-        if (m->control != nullptr && m->message == WM_PAINT) {
-            UiShowFreeSizeRange(ctx, m->page, m->control);
-            return 0;
-        }
         return UiFreeSizeInputItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
     case Page::QXD_IDD_DIALOG_UNIT:
         if (m->control == nullptr && m->message == WM_COMMAND && LOWORD(m->wParam) == IDOK) return UiUnitDialogOk(ctx);
@@ -597,26 +497,3 @@ bool UiFreeSizeControlsSharePlace(WORD pageId, WORD a, WORD b) {
         if ((a == mm[i] && b == inch[i]) || (a == inch[i] && b == mm[i])) return true;
     return false;
 }
-
-void UiShowSavedSizeRange(SettingsContext* ctx, PageEntry* page, const ControlEntry* range) {
-    if (ctx == nullptr || page == nullptr || range == nullptr || range->window == nullptr ||
-        page->pageId != Page::QXD_IDD_DIALOG_FREESIZE)
-        return;
-    const bool metric = CfgIsMetricUnit(ctx) != FALSE;
-    WORD edit = 0;
-    if (range->controlId == Control::QXD_IDC_FREESIZE_STATIC_LENGTHRANGE)
-        edit = metric ? kMillimetreBoxes.lengthEdit : kInchBoxes.lengthEdit;
-    else if (range->controlId == Control::QXD_IDC_FREESIZE_STATIC_WIDTHRANGE)
-        edit = metric ? kMillimetreBoxes.widthEdit : kInchBoxes.widthEdit;
-    if (edit == 0) return;
-    // The limits the box itself keeps: the slot's tray and orientation, else its model range.
-    LONG minimum = -1, maximum = -1;
-    UiGetFreeSizeDisplayLimits(ctx, page, CfgFindControlByCtrlId(ctx, page, edit), &minimum, &maximum);
-    if (minimum < 0 || maximum < minimum) return;
-    const std::u16string text =
-        UiLengthRangeText(ctx, CfgDisplayToMasterUnits(ctx, 0, minimum), CfgDisplayToMasterUnits(ctx, 0, maximum));
-    WCHAR shown[128] = {};
-    GetWindowTextW(range->window, shown, 128);
-    if (!text.empty() && text != shown) SetWindowTextW(range->window, text.c_str());
-}
-

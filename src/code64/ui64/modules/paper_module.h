@@ -50,20 +50,8 @@ int UiFreeSizeInputItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry*
 // dialog closes as usual).
 int UiUnitDialogOk(SettingsContext* ctx);
 
-// A range format with two %s ("Length (%s to %s)") filled with the limits in display units
-// (whole millimetres without their tenth) and the unit text put inside its closing
-// parenthesis: "Length (148 to 457 mm)". Empty when the format lacks the two %s.
-std::u16string UiFormatFreeSizeRange(SettingsContext* ctx, std::u16string_view format, LONG minimum, LONG maximum);
-// The range text over the length or width box of the free-size input dialog (the static
-// given), from the range the box keeps a typed size in; a box without a range keeps its text.
-// The module's item hook writes it whenever the refresh shows the static.
-void UiShowFreeSizeRange(SettingsContext* ctx, PageEntry* page, const ControlEntry* range);
 // Controls of the custom paper size dialog that may share one place: a box of one unit and
 // the same box of another (only the display unit's show), and a control the dialog never
 // shows with any other.
 bool UiFreeSizeControlsSharePlace(WORD pageId, WORD a, WORD b);
-// The range text under the length or width box of the custom paper size dialog (the static
-// given): the limits of the edited slot's tray and orientation in the display unit. The
-// module's item hook writes it whenever the refresh shows the static.
-void UiShowSavedSizeRange(SettingsContext* ctx, PageEntry* page, const ControlEntry* range);
 
