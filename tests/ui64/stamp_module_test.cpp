@@ -8,6 +8,7 @@
 #include "modules/stamp_module.h"
 #include "qsvl/presets.h"
 #include "qsvl/settings.h"
+#include "settings/change_flags.h"
 #include "settings/history.h"
 #include "sheet/page_refresh.h"
 #include "stamps_module_fixture.h"
@@ -406,6 +407,63 @@ TEST_F(StampsStampTest, DefaultButtonsPutTheDefaultFontBackInTheirCombo) {
         PlatClickWindow(GetDlgItem(dialog, c.button));
         EXPECT_EQ(Text(combo), u"Arial") << c.dialog;
         EXPECT_EQ(TextOf(c.setting), u"Arial") << c.dialog;
+        DestroyWindow(dialog);
+    }
+}
+
+// A model whose stamp Defaults name fewer settings: the text stamp's leave the colour, the
+// image stamp's the size.
+class StampsNarrowDefaultsTest : public StampsStampTest {
+protected:
+    std::string ModelText() const override {
+        std::string text = StampsStampTest::ModelText();
+        for (const std::string cut : {"QXD_IDC_STAMP_CHAR_CHOICE_COLOR Default ", "QXD_IDC_STAMP_IMAGE_EDIT_SIZE Default "}) {
+            const size_t at = text.find(cut);
+            if (at != std::string::npos) text.erase(at, cut.size());
+        }
+        return text;
+    }
+};
+
+// The stamp dialogs' Defaults, and the start of a new stamp, give what the model's actions of
+// the Defaults button name, and nothing the model leaves out: the text stamp's style goes back
+// while its colour stays, the image stamp's place goes back while its size stays.
+TEST_F(StampsNarrowDefaultsTest, StampDefaultsGiveWhatTheModelsActionsName) {
+    struct Case {
+        const char* what;
+        WORD dialog;
+        WORD button;
+        bool newStamp;  // bit 29 raised with the button before the dialog opens, as a new stamp does
+        WORD reset;     // a setting the model's Defaults name: back to its default
+        LONG resetTo;
+        WORD kept;      // a setting they leave out: kept
+    };
+    const Case cases[] = {
+        {"text Defaults", Page::QXD_IDD_DIALOG_STAMP_CHAR, Control::QXD_IDC_STAMP_CHAR_BUTTON_DEFAULT, false,
+         Item::wdmWmFontStyle, 1, Item::wdmWmColor},
+        {"new text stamp", Page::QXD_IDD_DIALOG_STAMP_CHAR, Control::QXD_IDC_STAMP_CHAR_BUTTON_DEFAULT, true,
+         Item::wdmWmFontStyle, 1, Item::wdmWmColor},
+        {"image Defaults", Page::QXD_IDD_DIALOG_STAMP_IMAGE, Control::QXD_IDC_STAMP_IMAGE_BUTTON_DEFAULT, false,
+         Item::wdmWmPosi, 0, Item::wdmWmFontScale},
+        {"new image stamp", Page::QXD_IDD_DIALOG_STAMP_IMAGE, Control::QXD_IDC_STAMP_IMAGE_BUTTON_DEFAULT, true,
+         Item::wdmWmPosi, 0, Item::wdmWmFontScale},
+    };
+    // The stored numbers: the model names their values by their texts.
+    auto raw = [&](WORD id) { return static_cast<LONG>(CfgReadItemRaw(ctx_, CfgFindItem(ctx_, id))); };
+    auto setRaw = [&](WORD id, LONG v) { CfgWriteItemRaw(ctx_, CfgFindItem(ctx_, id), static_cast<ULONG_PTR>(v)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setRaw(c.reset, c.reset == Item::wdmWmFontStyle ? 2 : 6);  // italic; bottom right
+        setRaw(c.kept, c.kept == Item::wdmWmColor ? 1 : 200);       // red; 200 per cent
+        setRaw(Item::wdmWmOpaque, 1);
+        const LONG kept = raw(c.kept);
+        if (c.newStamp) CfgRaiseChangeFlags(ctx_, kUiChangeRunControlActions | c.button);
+        HWND dialog = OpenHosted(c.dialog);
+        ASSERT_NE(dialog, nullptr);
+        if (!c.newStamp) PlatClickWindow(GetDlgItem(dialog, c.button));
+        EXPECT_EQ(raw(c.reset), c.resetTo);
+        EXPECT_EQ(raw(Item::wdmWmOpaque), 0);
+        EXPECT_EQ(raw(c.kept), kept);
         DestroyWindow(dialog);
     }
 }

@@ -210,40 +210,6 @@ void SelectFace(SettingsContext* ctx, ControlEntry* combo, DWORD setting, const 
         SetTextSetting(ctx, setting, UiListRowText(combo->window, row));
 }
 
-// The model's value of a control's node: the value of its current row for a choice, the
-// default of a number. False for any other node.
-bool NodeDefault(const ModelNode* node, LONG* value) {
-    const BYTE* data = node != nullptr ? MdlNodeValueData(node) : nullptr;
-    if (data == nullptr) return false;
-    switch (MdlNodeTypeWord(node) & kTypeKindMask) {
-        case kTypePickOne: {
-            WORD index = MdlNodeCurrentIndex(node);
-            for (const BYTE* e = data; e != nullptr; e = MdlValueNext(e))
-                if (index-- == 0) {
-                    *value = MdlValueCode(e);
-                    return true;
-                }
-            return false;
-        }
-        case kTypeNumeric: *value = ImgI32(data, kNumericDefault); return true;
-        default: return false;
-    }
-}
-
-// The stamp dialogs' Defaults: every choice and number of the dialog that the model gives a
-// value goes back to it (the model's actions cannot name the stamp's style, frame and colour,
-// which have no setting name of their own); a dialog already shown shows them at once.
-void ResetStampChoices(SettingsContext* ctx, PageEntry* page, bool shown) {
-    if (page == nullptr || page->controls == nullptr) return;
-    for (SHORT i = 0; i < page->controlCount; ++i) {
-        ControlEntry& entry = page->controls[i];
-        LONG value = 0;
-        if (entry.item != nullptr && NodeDefault(entry.node, &value))
-            CfgWriteItemEncoded(ctx, entry.item, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(value)));
-    }
-    if (shown) UiRefreshPage(ctx, page, 1);
-}
-
 // ---- The stamp list of the edit page. ----
 
 int FillStampList(SettingsContext* ctx, ControlEntry* list) {
@@ -397,10 +363,6 @@ void StampPageStarts(SettingsContext* ctx, PageEntry* page) {
         if (control != nullptr && control->node != nullptr)
             if (const NodeConditionBlock* block = MdlNodeBlock(control->node))
                 UiRunNodeActions(ImgPtr(block, kBlkTransact), ctx);
-        // A new stamp starts from the model's values, as the dialog's Defaults button gives.
-        if (control != nullptr && (control->controlId == Control::QXD_IDC_STAMP_CHAR_BUTTON_DEFAULT ||
-                                   control->controlId == Control::QXD_IDC_STAMP_IMAGE_BUTTON_DEFAULT))
-            ResetStampChoices(ctx, page, false);
         for (WORD id : kStampTextControls) UiSetControlText(ctx, id, u"");
         const auto font = reinterpret_cast<HFONT>(SendMessageW(page->window, WM_GETFONT, 0, 0));
         LOGFONTW logical{};
@@ -623,13 +585,7 @@ int UiStampItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, 
         case Control::QXD_IDC_STAMP_CHAR_BUTTON_DEFAULT:
             if (!command) return 0;
             UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
-            ResetStampChoices(ctx, page, true);
             return UiResetFontCombo(ctx, page, entry, Item::wdmWmFontName, Control::QXD_IDC_STAMP_CHAR_CHOICE_FONT);
-        case Control::QXD_IDC_STAMP_IMAGE_BUTTON_DEFAULT:
-            if (!command) return 0;
-            UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
-            ResetStampChoices(ctx, page, true);
-            return 1;
         default: return 0;
     }
 }
