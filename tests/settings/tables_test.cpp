@@ -22,7 +22,8 @@ namespace {
 using namespace table_rows;
 
 TEST(TableCounts, RowCounts) {
-    EXPECT_EQ(g_valueNameRowCount, 1724);
+    // The names, and the nine of the length-box labels' and range texts' inch twins.
+    EXPECT_EQ(g_valueNameRowCount, 1724 + 9);
     EXPECT_EQ(g_symbolRowCount, 2992);
     // The original names, and the value names of four copy-protection lists: seven colours,
     // seven places, four font styles and the four masking patterns' pictures; the display unit
@@ -30,7 +31,8 @@ TEST(TableCounts, RowCounts) {
     EXPECT_EQ(g_resourceNameRowCount, 1267 + 7 + 7 + 4 + 4 + 2);
     EXPECT_EQ(g_itemRowCount, 1989);
     EXPECT_EQ(g_pageEntryCount, 79);
-    EXPECT_EQ(g_controlEntryCount, 1397);
+    // The original controls and the inch twins of nine labels and range texts.
+    EXPECT_EQ(g_controlEntryCount, 1397 + 9);
     EXPECT_EQ(g_itemDomainRowCount, 259);
 
     int named = 0;
@@ -56,7 +58,7 @@ TEST(TableCounts, RowCounts) {
 
     int controls = 0;
     for (int p = 0; p < g_pageEntryCount; ++p) controls += g_pageEntries[p].controlCount;
-    EXPECT_EQ(controls, 1397);
+    EXPECT_EQ(controls, 1397 + 9);
 
     const ItemDomainRow& end = g_itemDomainRows[g_itemDomainRowCount];
     EXPECT_EQ(end.itemId, 0u);
@@ -72,7 +74,7 @@ TEST(ValueNameRows, KeysAreUniqueAndRunFromOne) {
         EXPECT_EQ(g_valueNameRows[i].zero, 0u);
     }
     EXPECT_EQ(*keys.begin(), 1);
-    EXPECT_EQ(*keys.rbegin(), 1727);
+    EXPECT_EQ(*keys.rbegin(), 1768);
 }
 
 TEST(ValueNameRows, TellingRows) {
