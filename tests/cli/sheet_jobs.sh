@@ -1504,15 +1504,15 @@ row cover_both_sides_unit_C C "-" "$DUPLEXUNIT; doc; $COVERS; check 3708 on; pre
 row cover_both_sides_unit_removed_C C "-" "$DUPLEXUNIT; doc; $COVERS; check 3708 on; press OK; press OK; $DUPLEXUNIT" "COVER=ON COVERPRINT=FRONT"
 # Nor does it keep front and back margins: the margin dialog's two-sided group is grey, its
 # frame, labels and range texts with its boxes; the duplex unit, or the monochrome printer's
-# own two-sided printing, makes it usable.
-TWOSIDED="doc; $MARGIN; $MARGINS; show QXD_IDC_MARGIN_GROUP_DUPLEX_MARGIN; show QXD_IDC_MARGIN_STATIC_MARGIN_FACERANGE; show QXD_IDC_MARGIN_STATIC_MARGIN_BACKRANGE; show QXD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE"
+# own two-sided printing, makes it usable. The range texts read in inches, the printers' unit.
+TWOSIDED="doc; $MARGIN; $MARGINS; show QXD_IDC_MARGIN_GROUP_DUPLEX_MARGIN; show QXD_IDC_MARGIN_STATIC_MARGIN_FACERANGE_INCH; show QXD_IDC_MARGIN_STATIC_MARGIN_BACKRANGE_INCH; show QXD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE_INCH"
 GROUPSHOWN="said:(3691):+Button+\"Two-sided+printing\",+visible"
 row margin_two_sided_no_unit_C C "-" "$TWOSIDED; type QXD_IDC_MARGIN_EDIT_FACE_MM \"0.5\"" \
-    "refused='QXD_IDC_MARGIN_EDIT_FACE_MM'+is+disabled $GROUPSHOWN,+disabled said:(3695):+Static+\"(0.00+to+1.97+in)\",+visible,+disabled said:(3698):+Static+\"(0.00+to+1.97+in)\",+visible,+disabled said:(3687):+Static+\"(0.00+to+1.97+in)\",+visible,+enabled"
+    "refused='QXD_IDC_MARGIN_EDIT_FACE_MM'+is+disabled $GROUPSHOWN,+disabled said:(4767):+Static+\"(0.00+to+1.97+in)\",+visible,+disabled said:(4768):+Static+\"(0.00+to+1.97+in)\",+visible,+disabled said:(4765):+Static+\"(0.00+to+1.97+in)\",+visible,+enabled"
 row margin_two_sided_unit_C C "-" "$DUPLEXUNIT; $TWOSIDED; type QXD_IDC_MARGIN_EDIT_FACE_MM \"0.5\"; press OK; press OK" \
-    "MARGINODD=300 $GROUPSHOWN,+enabled said:(3698):+Static+\"(0.00+to+1.97+in)\",+visible,+enabled"
+    "MARGINODD=300 $GROUPSHOWN,+enabled said:(4768):+Static+\"(0.00+to+1.97+in)\",+visible,+enabled"
 row margin_two_sided_M   M "-" "$TWOSIDED; type QXD_IDC_MARGIN_EDIT_BACK_MM \"0.5\"; press OK; press OK" \
-    "MARGINEVEN=300 $GROUPSHOWN,+enabled said:(3695):+Static+\"(0.00+to+1.97+in)\",+visible,+enabled"
+    "MARGINEVEN=300 $GROUPSHOWN,+enabled said:(4767):+Static+\"(0.00+to+1.97+in)\",+visible,+enabled"
 # The buttons' tips say what the buttons do: "Initial settings..." opens the printer's settings,
 # "Printer view..." shows the printer with its options.
 row tip_initial_settings_C C "-" "doc; page QXD_IDD_PRESET; hover QXD_IDC_PRESET_BUTTON_INIT; press Cancel" \

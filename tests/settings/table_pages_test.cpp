@@ -26,7 +26,7 @@ TEST(PageRows, Pages) {
     struct P { int id; int key; DWORD flags; const char* name; int help; int count; };
     const P pages[] = {{1001, 306, 0x1, "QXD_IDD_PRESET", 20101, 42},
                        {1002, 307, 0x11, "QXD_IDD_BASIC", 22001, 54},
-                       {1024, 332, 0x4, "QXD_IDD_DIALOG_MARGIN", 22601, 68},
+                       {1024, 332, 0x4, "QXD_IDD_DIALOG_MARGIN", 22601, 72},
                        {4001, 354, 0x100, "QXD_FILEOPEN", 0, 12},
                        {4009, 359, 0x2000, "QXD_FILESAVE", 0, 12},
                        {1065, 344, 0x4, "QXD_IDD_DIALOG_HIDDEN_FUNC", 0, 3},

@@ -631,7 +631,12 @@ TEST_F(SheetButtonsTest, TheMarginDialogsUnitButtonChangesTheUnitItsLengthsReadI
             const size_t end = shown.find("\npage ", at + 1);
             const std::string view = shown.substr(at, end == std::string::npos ? std::string::npos : end - at);
             ++at;
-            EXPECT_NE(view.find("control 3687 Static - visible enabled \"" + std::string(s.range) + "\""),
+            // The range text in inches is the millimetre one's twin on its place.
+            const bool inches = std::string(s.range).ends_with("in)");
+            const WORD range = inches ? Control::QXD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE_INCH
+                                      : Control::QXD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE;
+            EXPECT_NE(view.find("control " + std::to_string(range) + " Static - visible enabled \"" +
+                                std::string(s.range) + "\""),
                       std::string::npos)
                 << view;
             if (s.box != nullptr)

@@ -1373,8 +1373,12 @@ TEST_F(SheetReadabilityTest, TheEditPagesLengthLabelsNameTheirUnit) {
         const char16_t* inch;  // the ending in inches; in millimetres it is " (mm):"
     };
     const Case cases[] = {{&kWalkRows[0], u" (in):"}, {&kWalkRows[2], u" (in):"}, {&kWalkRows[6], u" (Zoll):"}};
-    const WORD labels[] = {Control::QXD_IDC_EDIT_STATIC_MARGIN_POSITION, Control::QXD_IDC_EDIT_STATIC_SHIFT_Y,
-                           Control::QXD_IDC_EDIT_STATIC_MARGIN_FACE, Control::QXD_IDC_EDIT_STATIC_MARGIN_BACK};
+    // Each label in millimetres and its twin in inches: the page shows the one of the unit.
+    const std::pair<WORD, WORD> labels[] = {
+        {Control::QXD_IDC_EDIT_STATIC_MARGIN_POSITION, Control::QXD_IDC_EDIT_STATIC_MARGIN_POSITION_INCH},
+        {Control::QXD_IDC_EDIT_STATIC_SHIFT_Y, Control::QXD_IDC_EDIT_STATIC_SHIFT_Y_INCH},
+        {Control::QXD_IDC_EDIT_STATIC_MARGIN_FACE, Control::QXD_IDC_EDIT_STATIC_MARGIN_FACE_INCH},
+        {Control::QXD_IDC_EDIT_STATIC_MARGIN_BACK, Control::QXD_IDC_EDIT_STATIC_MARGIN_BACK_INCH}};
     for (const Case& c : cases) {
         const WalkRow& row = *c.row;
         InstallInLanguage(row.printer, row.model, row.helpFile);
@@ -1383,7 +1387,10 @@ TEST_F(SheetReadabilityTest, TheEditPagesLengthLabelsNameTheirUnit) {
             StoreDisplayUnit(row.printer, unit);
             const std::u16string ending = unit != 0 ? c.inch : u" (mm):";
             ASSERT_TRUE(CheckPage(row.printer, true, Page::QXD_IDD_EDIT, [&](HWND page) {
-                for (WORD id : labels) {
+                for (const auto& [metric, inch] : labels) {
+                    const WORD id = unit != 0 ? inch : metric;
+                    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, id))) << ControlName(id);
+                    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, unit != 0 ? metric : inch))) << ControlName(id);
                     const std::u16string text = TextOf(GetDlgItem(page, id));
                     EXPECT_TRUE(text.size() > ending.size() &&
                                 text.compare(text.size() - ending.size(), ending.size(), ending) == 0)

@@ -8,6 +8,7 @@
 #include "modules/stamp_module.h"
 #include "qsvl/presets.h"
 #include "qsvl/settings.h"
+#include "settings/change_flags.h"
 #include "settings/history.h"
 #include "sheet/page_refresh.h"
 #include "stamps_module_fixture.h"
@@ -410,6 +411,63 @@ TEST_F(StampsStampTest, DefaultButtonsPutTheDefaultFontBackInTheirCombo) {
     }
 }
 
+// A model whose stamp Defaults name fewer settings: the text stamp's leave the colour, the
+// image stamp's the size.
+class StampsNarrowDefaultsTest : public StampsStampTest {
+protected:
+    std::string ModelText() const override {
+        std::string text = StampsStampTest::ModelText();
+        for (const std::string cut : {"QXD_IDC_STAMP_CHAR_CHOICE_COLOR Default ", "QXD_IDC_STAMP_IMAGE_EDIT_SIZE Default "}) {
+            const size_t at = text.find(cut);
+            if (at != std::string::npos) text.erase(at, cut.size());
+        }
+        return text;
+    }
+};
+
+// The stamp dialogs' Defaults, and the start of a new stamp, give what the model's actions of
+// the Defaults button name, and nothing the model leaves out: the text stamp's style goes back
+// while its colour stays, the image stamp's place goes back while its size stays.
+TEST_F(StampsNarrowDefaultsTest, StampDefaultsGiveWhatTheModelsActionsName) {
+    struct Case {
+        const char* what;
+        WORD dialog;
+        WORD button;
+        bool newStamp;  // bit 29 raised with the button before the dialog opens, as a new stamp does
+        WORD reset;     // a setting the model's Defaults name: back to its default
+        LONG resetTo;
+        WORD kept;      // a setting they leave out: kept
+    };
+    const Case cases[] = {
+        {"text Defaults", Page::QXD_IDD_DIALOG_STAMP_CHAR, Control::QXD_IDC_STAMP_CHAR_BUTTON_DEFAULT, false,
+         Item::wdmWmFontStyle, 1, Item::wdmWmColor},
+        {"new text stamp", Page::QXD_IDD_DIALOG_STAMP_CHAR, Control::QXD_IDC_STAMP_CHAR_BUTTON_DEFAULT, true,
+         Item::wdmWmFontStyle, 1, Item::wdmWmColor},
+        {"image Defaults", Page::QXD_IDD_DIALOG_STAMP_IMAGE, Control::QXD_IDC_STAMP_IMAGE_BUTTON_DEFAULT, false,
+         Item::wdmWmPosi, 0, Item::wdmWmFontScale},
+        {"new image stamp", Page::QXD_IDD_DIALOG_STAMP_IMAGE, Control::QXD_IDC_STAMP_IMAGE_BUTTON_DEFAULT, true,
+         Item::wdmWmPosi, 0, Item::wdmWmFontScale},
+    };
+    // The stored numbers: the model names their values by their texts.
+    auto raw = [&](WORD id) { return static_cast<LONG>(CfgReadItemRaw(ctx_, CfgFindItem(ctx_, id))); };
+    auto setRaw = [&](WORD id, LONG v) { CfgWriteItemRaw(ctx_, CfgFindItem(ctx_, id), static_cast<ULONG_PTR>(v)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setRaw(c.reset, c.reset == Item::wdmWmFontStyle ? 2 : 6);  // italic; bottom right
+        setRaw(c.kept, c.kept == Item::wdmWmColor ? 1 : 200);       // red; 200 per cent
+        setRaw(Item::wdmWmOpaque, 1);
+        const LONG kept = raw(c.kept);
+        if (c.newStamp) CfgRaiseChangeFlags(ctx_, kUiChangeRunControlActions | c.button);
+        HWND dialog = OpenHosted(c.dialog);
+        ASSERT_NE(dialog, nullptr);
+        if (!c.newStamp) PlatClickWindow(GetDlgItem(dialog, c.button));
+        EXPECT_EQ(raw(c.reset), c.resetTo);
+        EXPECT_EQ(raw(Item::wdmWmOpaque), 0);
+        EXPECT_EQ(raw(c.kept), kept);
+        DestroyWindow(dialog);
+    }
+}
+
 TEST_F(StampsStampTest, MarginDialogWithoutEdgeCropAndCreepOptionsIsShorterByWhatTheyTook) {
     // The template as it is, without the page procedure.
     HWND plain = CreateDialogParamW(CfgLoadStringModule(ctx_), MAKEINTRESOURCEW(Page::QXD_IDD_DIALOG_MARGIN), Host(),
@@ -468,38 +526,53 @@ TEST_F(StampsStampTest, MarginDialogWithoutEdgeCropAndCreepOptionsIsShorterByWha
     DestroyWindow(plain);
 }
 
-// The labels of the length boxes name the unit of their numbers: this module writes a label
-// whenever the refresh shows it, so a unit changed under an open page is named as soon as the
-// label is shown again (its value shown, or a full refresh).
-TEST_F(StampsStampTest, LengthBoxLabelsNameTheUnitWhenTheirValueIsShown) {
+// The labels and range texts of the length boxes come in both units on one place; the model
+// shows the one of the display unit, on opening and on a refresh after the unit changed.
+TEST_F(StampsStampTest, LengthBoxLabelsAndRangesShowTheDisplayUnitsTwin) {
     struct Case {
         WORD page;
-        WORD label;
-        const char16_t* bare;
+        WORD metric;
+        WORD inch;
+        const char16_t* metricText;
+        const char16_t* inchText;
     };
     const Case cases[] = {
-        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_POSITION, u"Shift left/right"},
-        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_SHIFT_Y, u"Shift up/down"},
-        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_FACE, u"Front side"},
-        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_BACK, u"Back side"},
-        {Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_SPACE, u"Spacing"},
+        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_POSITION,
+         Control::QXD_IDC_EDIT_STATIC_MARGIN_POSITION_INCH, u"Shift left/right (mm):", u"Shift left/right (in):"},
+        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_SHIFT_Y, Control::QXD_IDC_EDIT_STATIC_SHIFT_Y_INCH,
+         u"Shift up/down (mm):", u"Shift up/down (in):"},
+        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_FACE, Control::QXD_IDC_EDIT_STATIC_MARGIN_FACE_INCH,
+         u"Front side (mm):", u"Front side (in):"},
+        {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_BACK, Control::QXD_IDC_EDIT_STATIC_MARGIN_BACK_INCH,
+         u"Back side (mm):", u"Back side (in):"},
+        {Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_SPACE,
+         Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_SPACE_INCH, u"Spacing (mm):", u"Spacing (in):"},
+        // The model's ranges of the four margin boxes: 0 to 2362 in 1/1200 inch.
+        {Page::QXD_IDD_DIALOG_MARGIN, Control::QXD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE,
+         Control::QXD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE_INCH, u"(0.0 to 50.0 mm)", u"(0.00 to 1.97 in)"},
+        {Page::QXD_IDD_DIALOG_MARGIN, Control::QXD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE_TB,
+         Control::QXD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE_TB_INCH, u"(0.0 to 50.0 mm)", u"(0.00 to 1.97 in)"},
+        {Page::QXD_IDD_DIALOG_MARGIN, Control::QXD_IDC_MARGIN_STATIC_MARGIN_FACERANGE,
+         Control::QXD_IDC_MARGIN_STATIC_MARGIN_FACERANGE_INCH, u"(0.0 to 50.0 mm)", u"(0.00 to 1.97 in)"},
+        {Page::QXD_IDD_DIALOG_MARGIN, Control::QXD_IDC_MARGIN_STATIC_MARGIN_BACKRANGE,
+         Control::QXD_IDC_MARGIN_STATIC_MARGIN_BACKRANGE_INCH, u"(0.0 to 50.0 mm)", u"(0.00 to 1.97 in)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
+        SCOPED_TRACE(c.inch);
         SetValue(Item::zdmDspUnit, 1);
         HWND page = OpenHosted(c.page);
         ASSERT_NE(page, nullptr);
-        PageEntry* entry = CfgFindPage(ctx_, c.page);
-        ControlEntry* label = ControlOf(c.page, c.label);
-        ASSERT_NE(label, nullptr);
-        const std::u16string bare = c.bare;
-        EXPECT_EQ(Text(GetDlgItem(page, c.label)), bare + u" (in):");
+        HWND metric = GetDlgItem(page, c.metric);
+        HWND inch = GetDlgItem(page, c.inch);
+        ASSERT_NE(inch, nullptr);
+        EXPECT_EQ(Text(metric), c.metricText);
+        EXPECT_EQ(Text(inch), c.inchText);
+        EXPECT_TRUE(Shown(inch));
+        EXPECT_FALSE(Shown(metric));
         SetValue(Item::zdmDspUnit, 0);
-        UiShowControlValue(ctx_, entry, label);
-        EXPECT_EQ(Text(GetDlgItem(page, c.label)), bare + u" (mm):");
-        SetValue(Item::zdmDspUnit, 1);
-        UiRefreshPage(ctx_, entry, 1);
-        EXPECT_EQ(Text(GetDlgItem(page, c.label)), bare + u" (in):");
+        UiRefreshPage(ctx_, CfgFindPage(ctx_, c.page), 1);
+        EXPECT_TRUE(Shown(metric));
+        EXPECT_FALSE(Shown(inch));
         DestroyWindow(page);
     }
 }

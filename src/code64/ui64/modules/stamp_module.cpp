@@ -210,40 +210,6 @@ void SelectFace(SettingsContext* ctx, ControlEntry* combo, DWORD setting, const 
         SetTextSetting(ctx, setting, UiListRowText(combo->window, row));
 }
 
-// The model's value of a control's node: the value of its current row for a choice, the
-// default of a number. False for any other node.
-bool NodeDefault(const ModelNode* node, LONG* value) {
-    const BYTE* data = node != nullptr ? MdlNodeValueData(node) : nullptr;
-    if (data == nullptr) return false;
-    switch (MdlNodeTypeWord(node) & kTypeKindMask) {
-        case kTypePickOne: {
-            WORD index = MdlNodeCurrentIndex(node);
-            for (const BYTE* e = data; e != nullptr; e = MdlValueNext(e))
-                if (index-- == 0) {
-                    *value = MdlValueCode(e);
-                    return true;
-                }
-            return false;
-        }
-        case kTypeNumeric: *value = ImgI32(data, kNumericDefault); return true;
-        default: return false;
-    }
-}
-
-// The stamp dialogs' Defaults: every choice and number of the dialog that the model gives a
-// value goes back to it (the model's actions cannot name the stamp's style, frame and colour,
-// which have no setting name of their own); a dialog already shown shows them at once.
-void ResetStampChoices(SettingsContext* ctx, PageEntry* page, bool shown) {
-    if (page == nullptr || page->controls == nullptr) return;
-    for (SHORT i = 0; i < page->controlCount; ++i) {
-        ControlEntry& entry = page->controls[i];
-        LONG value = 0;
-        if (entry.item != nullptr && NodeDefault(entry.node, &value))
-            CfgWriteItemEncoded(ctx, entry.item, static_cast<ULONG_PTR>(static_cast<LONG_PTR>(value)));
-    }
-    if (shown) UiRefreshPage(ctx, page, 1);
-}
-
 // ---- The stamp list of the edit page. ----
 
 int FillStampList(SettingsContext* ctx, ControlEntry* list) {
@@ -397,10 +363,6 @@ void StampPageStarts(SettingsContext* ctx, PageEntry* page) {
         if (control != nullptr && control->node != nullptr)
             if (const NodeConditionBlock* block = MdlNodeBlock(control->node))
                 UiRunNodeActions(ImgPtr(block, kBlkTransact), ctx);
-        // A new stamp starts from the model's values, as the dialog's Defaults button gives.
-        if (control != nullptr && (control->controlId == Control::QXD_IDC_STAMP_CHAR_BUTTON_DEFAULT ||
-                                   control->controlId == Control::QXD_IDC_STAMP_IMAGE_BUTTON_DEFAULT))
-            ResetStampChoices(ctx, page, false);
         for (WORD id : kStampTextControls) UiSetControlText(ctx, id, u"");
         const auto font = reinterpret_cast<HFONT>(SendMessageW(page->window, WM_GETFONT, 0, 0));
         LOGFONTW logical{};
@@ -442,40 +404,7 @@ LONG StampButtonState(CfgControlStateEvent* e, SettingsContext* ctx) {
     return 1;
 }
 
-// ---- Ranges of the margin dialog. ----
 
-// The range texts beside the margin dialog's four length boxes: the lengths the model
-// accepts, in the unit the boxes show (millimetres or inches), so that the text always
-// agrees with the numbers typed. A length without a range in the model keeps its text.
-void ShowMarginRanges(SettingsContext* ctx, HWND dialog) {
-    if (dialog == nullptr) return;
-    LONG shift[4] = {};
-    LONG margin[4] = {};
-    const bool hasShift = MdlGetShiftMarginRange(ctx, &shift[0], &shift[1], &shift[2], &shift[3]) != 0;
-    const bool hasMargin = CfgGetMarginRanges(ctx, &margin[0], &margin[1], &margin[2], &margin[3]) != FALSE;
-    struct Row {
-        WORD control;
-        bool known;
-        LONG low;
-        LONG high;
-    };
-    const Row rows[] = {
-        {Control::QXD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE, hasShift, shift[0], shift[1]},
-        {Control::QXD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE_TB, hasShift, shift[2], shift[3]},
-        {Control::QXD_IDC_MARGIN_STATIC_MARGIN_FACERANGE, hasMargin, margin[0], margin[1]},
-        {Control::QXD_IDC_MARGIN_STATIC_MARGIN_BACKRANGE, hasMargin, margin[2], margin[3]},
-    };
-    for (const Row& row : rows) {
-        if (!row.known) continue;
-        const std::u16string text = UiLengthRangeText(ctx, row.low, row.high);
-        HWND control = GetDlgItem(dialog, row.control);
-        if (!text.empty() && control != nullptr) SetWindowTextW(control, text.c_str());
-    }
-}
-
-}  // namespace
-
-namespace {
 constexpr UINT kLengthRangeMetricText = 13850;  // "(%s to %s mm)"
 constexpr UINT kLengthRangeInchText = 13851;    // "(%s to %s in)"
 constexpr int kRangeTextChars = 128;
@@ -501,70 +430,16 @@ std::u16string UiLengthRangeText(SettingsContext* ctx, LONG low, LONG high) {
     return text;
 }
 
-namespace {
-constexpr UINT kUnitMillimetreText = 153;  // " mm"
-constexpr UINT kUnitInchText = 154;        // " in"
-constexpr int kLabelChars = 128;
-
-// The labels of the length boxes that name their unit: the Edit page's margins and shifts, the
-// copy protection's spacing of its rows.
-struct LengthBoxLabel {
-    WORD page;
-    WORD label;
-};
-constexpr LengthBoxLabel kMarginBoxLabels[] = {
-    {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_POSITION},
-    {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_SHIFT_Y},
-    {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_FACE},
-    {Page::QXD_IDD_EDIT, Control::QXD_IDC_EDIT_STATIC_MARGIN_BACK},
-    {Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_SPACE},
-};
-
-// The label's caption without a unit named before: "Shift left/right (mm):" gives
-// "Shift left/right"; the trailing colon goes too.
-std::u16string BareCaption(std::u16string text) {
-    if (!text.empty() && text.back() == u':') text.pop_back();
-    const size_t open = text.rfind(u" (");
-    if (open != std::u16string::npos && !text.empty() && text.back() == u')') text.erase(open);
-    return text;
-}
-}  // namespace
-
-void UiShowLengthBoxUnit(SettingsContext* ctx, PageEntry* page, const ControlEntry* label) {
-    if (ctx == nullptr || page == nullptr || label == nullptr || label->window == nullptr ||
-        std::none_of(std::begin(kMarginBoxLabels), std::end(kMarginBoxLabels), [&](const LengthBoxLabel& row) {
-            return UiIsPage(page, row.page) && row.label == label->controlId;
-        }))
-        return;
-    WCHAR unitText[kLabelChars] = {};
-    CfgLoadResourceText(ctx, CfgIsMetricUnit(ctx) ? kUnitMillimetreText : kUnitInchText, unitText, kLabelChars, FALSE);
-    std::u16string unit = unitText;
-    while (!unit.empty() && unit.front() == u' ') unit.erase(0, 1);
-    if (unit.empty()) return;
-    WCHAR text[kLabelChars] = {};
-    GetWindowTextW(label->window, text, kLabelChars);
-    const std::u16string bare = BareCaption(text);
-    if (bare.empty()) return;
-    const std::u16string shown = bare + u" (" + unit + u"):";
-    if (shown != text) SetWindowTextW(label->window, shown.c_str());
-}
-
 // ---- Hooks of the module's row. ----
 
 LONG UiStampModuleItemHook(SettingsContext* ctx, void* message, void*) {
     auto* m = static_cast<UiItemMessage*>(message);
     if (ctx == nullptr || ctx->work == nullptr || m == nullptr || m->page == nullptr) return 0;
-    // A length box's label names the unit of the box's number: written whenever the refresh
-    // shows the label, as it does when the page is first shown and after a dialog that may
-    // have changed the unit.
-    if (m->control != nullptr && m->message == WM_PAINT) UiShowLengthBoxUnit(ctx, m->page, m->control);
     if (IsStampPage(m->page)) return UiStampItemHook(ctx, m->page, m->control, m->message, m->wParam, m->lParam);
     if (UiIsPage(m->page, Page::QXD_IDD_DIALOG_MARGIN)) {
         if (m->control == nullptr) {
-            if (m->message == WM_INITDIALOG) {
-                if (!CfgTestFeatureBit(kUiFeatureBitMarginOptions)) UiCompactMarginDialog(m->page->window);
-                ShowMarginRanges(ctx, m->page->window);
-            }
+            if (m->message == WM_INITDIALOG && !CfgTestFeatureBit(kUiFeatureBitMarginOptions))
+                UiCompactMarginDialog(m->page->window);
             return 0;
         }
         if (m->message == WM_COMMAND && !OwnCommand(m->control, m->message, m->wParam)) return 0;
@@ -623,13 +498,7 @@ int UiStampItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, 
         case Control::QXD_IDC_STAMP_CHAR_BUTTON_DEFAULT:
             if (!command) return 0;
             UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
-            ResetStampChoices(ctx, page, true);
             return UiResetFontCombo(ctx, page, entry, Item::wdmWmFontName, Control::QXD_IDC_STAMP_CHAR_CHOICE_FONT);
-        case Control::QXD_IDC_STAMP_IMAGE_BUTTON_DEFAULT:
-            if (!command) return 0;
-            UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
-            ResetStampChoices(ctx, page, true);
-            return 1;
         default: return 0;
     }
 }
@@ -645,14 +514,6 @@ int UiMarginItemHook(SettingsContext* ctx, PageEntry* page, ControlEntry* entry,
             if (message != WM_COMMAND || (HIWORD(wParam) != EN_KILLFOCUS && HIWORD(wParam) != EN_CHANGE)) return 0;
             UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
             UiRefreshPage(ctx, page, 1);
-            return 1;
-        case Control::QXD_IDC_MARGIN_BUTTON_UNIT:
-            if (message != WM_COMMAND) return 0;
-            // The button's own command opens the display-unit dialog. A unit chosen there
-            // changes how every length of this dialog reads: the boxes are shown again by the
-            // page's refresh, the range texts beside them here.
-            UiDispatchControlCommand(ctx, page, entry, wParam, lParam);
-            ShowMarginRanges(ctx, page->window);
             return 1;
         case Control::QXD_IDC_MARGIN_BUTTON_DEFAULT:
             if (message != WM_COMMAND) return 0;

@@ -51,11 +51,6 @@ void UiCompactMarginDialog(HWND dialog);
 // "(low to high mm)" or "(low to high in)": a range of lengths given in 1/1200 inch, in the
 // display unit the length boxes show; empty without the resource text.
 std::u16string UiLengthRangeText(SettingsContext* ctx, LONG low, LONG high);
-// The Edit page's shift and binding-margin boxes and the copy protection's spacing show bare
-// numbers: their labels name the unit the numbers are in ("Shift left/right (mm):"). The
-// module's item hook writes the label given whenever the refresh shows it; any other control
-// is left alone.
-void UiShowLengthBoxUnit(SettingsContext* ctx, PageEntry* page, const ControlEntry* label);
 
 // Font combos. Fill: the screen's TrueType families, the row of the font setting selected
 // (else the default font's row, else row 0, whose name the setting then takes). Store: the
