@@ -97,9 +97,6 @@ bool RelatedSettingChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* 
         // settings (page_preview.cpp): no condition of a node reads them to repaint it.
         if (e->node == nullptr && UiSheetPreviewSettingChanged(ctx)) return true;
     }
-    // The quality-set list follows "User settings" (UiGetControlEnableState).
-    if (e->controlId == Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE && UiSettingChanged(ctx, Item::zdmUseUserMacro))
-        return true;
     if (Logical(ctx, Item::zdmFuncSelectCopyProtect) != 0) {
         for (WORD id = Item::zdmCopyProtectColor; id <= Item::zdmCopyProtectLinePitch; ++id)
             if (id != Item::zdmCopyProtectFuncSelect7 && UiSettingChanged(ctx, id)) return true;
