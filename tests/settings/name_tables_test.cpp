@@ -79,7 +79,7 @@ TEST(SymbolSearch, ByKey) {
 }
 
 TEST(NameTableHeaders, PointAtTheCompiledInRows) {
-    EXPECT_EQ(CfgGetValueNameTable()->count, 1724 + 3 + 9);
+    EXPECT_EQ(CfgGetValueNameTable()->count, 1724 + 3 + 9 + 3);
     EXPECT_EQ(CfgGetValueNameTable()->rows, g_valueNameRows);
     EXPECT_EQ(CfgGetSymbolTable()->count, 2992);
     EXPECT_EQ(CfgGetSymbolTable()->rows, g_symbolRows);

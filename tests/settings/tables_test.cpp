@@ -22,9 +22,10 @@ namespace {
 using namespace table_rows;
 
 TEST(TableCounts, RowCounts) {
-    // The original names and those added since, with the nine inch twins of the length-box labels
-    // and range texts and the three names of the custom-size dialogs' range texts.
-    EXPECT_EQ(g_valueNameRowCount, 1724 + 9 + 3);
+    // The original names and those added since, with the three colour-balance labels, the nine
+    // inch twins of the length-box labels and range texts and the three names of the custom-size
+    // dialogs' range texts.
+    EXPECT_EQ(g_valueNameRowCount, 1724 + 3 + 9 + 3);
     EXPECT_EQ(g_symbolRowCount, 2992);
     // The original names, and the value names of four copy-protection lists: seven colours,
     // seven places, four font styles and the four masking patterns' pictures; the display unit
@@ -32,9 +33,9 @@ TEST(TableCounts, RowCounts) {
     EXPECT_EQ(g_resourceNameRowCount, 1267 + 7 + 7 + 4 + 4 + 2);
     EXPECT_EQ(g_itemRowCount, 1989);
     EXPECT_EQ(g_pageEntryCount, 79);
-    // With the inch twins of nine labels and range texts, and six range texts more in each
-    // custom-size dialog.
-    EXPECT_EQ(g_controlEntryCount, 1397 + 9 + 12);
+    // With the three colour-balance labels, the inch twins of nine labels and range texts, and
+    // six range texts more in each custom-size dialog.
+    EXPECT_EQ(g_controlEntryCount, 1397 + 3 + 9 + 12);
     EXPECT_EQ(g_itemDomainRowCount, 259);
 
     int named = 0;
@@ -60,7 +61,7 @@ TEST(TableCounts, RowCounts) {
 
     int controls = 0;
     for (int p = 0; p < g_pageEntryCount; ++p) controls += g_pageEntries[p].controlCount;
-    EXPECT_EQ(controls, 1397 + 9 + 12);
+    EXPECT_EQ(controls, 1397 + 3 + 9 + 12);
 
     const ItemDomainRow& end = g_itemDomainRows[g_itemDomainRowCount];
     EXPECT_EQ(end.itemId, 0u);

@@ -55,6 +55,20 @@ TEST_F(CycleTest, RefreshShowsTheModelsHiddenAndDisabledStates) {
     EXPECT_FALSE(UiSettingChanged(ctx, Item::zdmMediaType));
 }
 
+// A control is greyed by its own node alone: a label before a greyed box keeps the state its
+// own node gives it (here none), whatever the box beside it shows.
+TEST_F(CycleTest, ALabelTakesItsOwnStateNotItsFields) {
+    PageEntry* edit = Page(Page::QXD_IDD_EDIT);
+    ControlEntry* label = Bind(edit, Control::QXD_IDC_EDIT_STATIC_DUPLEX_TERM, u"STATIC", SS_LEFT);
+    ControlEntry* duplex = Bind(edit, Control::QXD_IDC_EDIT_CHOICE_DUPLEX);
+    ASSERT_EQ(GetWindow(label->window, GW_HWNDNEXT), duplex->window);
+    SetWindowTextW(label->window, u"Two-sided printing:");
+    Set(Item::zdmMediaType, Resource::IDS_MEDIATYPE_TRANSPARENCY);
+    UiRefreshPage(ctx, edit, 1);
+    EXPECT_FALSE(Enabled(duplex->window));
+    EXPECT_TRUE(Enabled(label->window));
+}
+
 TEST_F(CycleTest, FixedHidingRules) {
     PageEntry* others = Page(Page::QXD_IDD_OTHERS);
     ControlEntry* spool = Bind(others, Control::QXD_IDC_OTHERS_CHOICE_EMFSPOOL);

@@ -10,6 +10,7 @@
 #include <platform/commctrl_bars.h>
 #include <platform/prsht.h>
 
+#include "model/judge_eval.h"
 #include "paths_fixture.h"
 #include "sheet_show.h"
 
@@ -133,6 +134,15 @@ TEST_P(PrintQualityPathsTest, ThePageShowsAModeABalanceAndItsListsFilled) {
     EXPECT_TRUE(Enabled(GetDlgItem(page, Control::QXD_IDC_PRINTQUALITY_BUTTON_USER)));
     Click(page, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER);
     EXPECT_TRUE(Enabled(list)) << "\"Use a quality set\" is on";
+    // The grey comes from the model's condition on the list control (its id as the value), not
+    // from one on the setting: the setting stays offered either way.
+    const ModelNode* node = MdlFindNodeByKey(NameKey::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, ctx_);
+    ASSERT_NE(node, nullptr);
+    for (ULONG_PTR on : {0u, 1u}) {
+        CfgSetItemValue(ctx_, Item::zdmUseUserMacro, on);
+        EXPECT_EQ(MdlEvalNodeJudge(node, Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE, ctx_) != 0, on == 0) << on;
+        EXPECT_EQ(MdlEvalNodeJudge(node, 0, ctx_), 0) << on;
+    }
 
     // The quality sets' rows draw the names stored for them: a row of the list, drawn as the
     // page draws it, has pixels of the text colour beside its picture square when its set has

@@ -347,20 +347,6 @@ DWORD UiGetControlHideState(SettingsContext* ctx, const ModelNode* node, DWORD c
     return 0;
 }
 
-namespace {
-
-// The quality-set list is grey while "User settings" is off: the page's print mode prints then.
-// Its node is the quality-set setting's own, and a disable condition there would also take the
-// stored sets out of what the outside programs are offered (their list of quality sets names
-// only the session's own set while the setting's node is disabled), so the sheet greys the list.
-bool QualitySetListIdle(SettingsContext* ctx, const PageEntry* page, const ControlEntry* entry) {
-    return page != nullptr && page->pageId == Page::QXD_IDD_PRINTQUALITY &&
-           entry->controlId == Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE &&
-           LogicalValue(ctx, Item::zdmUseUserMacro) != 1;
-}
-
-}  // namespace
-
 DWORD UiGetControlEnableState(SettingsContext* ctx, PageEntry* page, ControlEntry* entry) {
     if (entry == nullptr) return 0;
     CfgControlStateEvent event{entry, page, 0};
@@ -369,7 +355,6 @@ DWORD UiGetControlEnableState(SettingsContext* ctx, PageEntry* page, ControlEntr
     const DWORD current = (entry->stateFlags >> 2) & 3u;
     const ModelNode* node = entry->node;
     if (event.answered != 0) return current;
-    if (QualitySetListIdle(ctx, page, entry)) return 1;
     if (node == nullptr) return current;
     if (MdlEvalNodeJudge(node, 0, ctx) != 0) return 1;
     if (IsListNode(node) && MdlEvalNodeJudge(node, entry->controlId, ctx) != 0) return 1;

@@ -97,9 +97,6 @@ bool RelatedSettingChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* 
         // settings (page_preview.cpp): no condition of a node reads them to repaint it.
         if (e->node == nullptr && UiSheetPreviewSettingChanged(ctx)) return true;
     }
-    // The quality-set list follows "User settings" (UiGetControlEnableState).
-    if (e->controlId == Control::QXD_IDC_PRINTQUALITY_CHOICE_USER_TYPE && UiSettingChanged(ctx, Item::zdmUseUserMacro))
-        return true;
     if (Logical(ctx, Item::zdmFuncSelectCopyProtect) != 0) {
         for (WORD id = Item::zdmCopyProtectColor; id <= Item::zdmCopyProtectLinePitch; ++id)
             if (id != Item::zdmCopyProtectFuncSelect7 && UiSettingChanged(ctx, id)) return true;
@@ -210,57 +207,6 @@ bool OwnSettingChanged(ControlEntry* e) { return e->item != nullptr && UiGetChan
 bool WindowEnabled(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_DISABLED) == 0; }
 bool WindowShown(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-// ---------------------------------------------------------------------------
-// Labels and their fields. A label names the control that follows it in the template's order,
-// as the dialog manager hands a label's access key to that control: a static text, or a
-// read-only edit without a border that reads as one, standing before an edit, a list, a
-// combo box, a scroll bar or slider, or a check box or radio button it heads. A label is
-// greyed while its field is, whatever greys the field (its switch, a rule of the model, a
-// lock), so that a person reads the two as one.
-
-bool IsClass(HWND h, const char16_t* name) {
-    WCHAR buffer[32] = {};
-    return GetClassNameW(h, buffer, 32) > 0 && lstrcmpiW(buffer, name) == 0;
-}
-
-bool IsLabelWindow(HWND h) {
-    const auto style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
-    if (IsClass(h, u"Static")) {
-        const DWORD type = style & SS_TYPEMASK;
-        return (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_LEFTNOWORDWRAP ||
-                type == SS_SIMPLE) &&
-               GetDlgCtrlID(h) != kLockPictureId && GetWindowTextLengthW(h) > 0;
-    }
-    return IsClass(h, u"Edit") && (style & ES_READONLY) != 0 && (style & WS_BORDER) == 0 &&
-           GetWindowTextLengthW(h) > 0;
-}
-
-bool IsFieldWindow(HWND h) {
-    if (IsClass(h, u"Edit")) return !IsLabelWindow(h);
-    if (IsClass(h, u"ComboBox") || IsClass(h, u"ListBox") || IsClass(h, u"ScrollBar") ||
-        IsClass(h, TRACKBAR_CLASSW) || IsClass(h, UPDOWN_CLASSW))
-        return true;
-    if (!IsClass(h, u"Button")) return false;
-    const DWORD type = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)) & BS_TYPEMASK;
-    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON ||
-           type == BS_3STATE || type == BS_AUTO3STATE;
-}
-
-// The field a label names: the next shown window in the template's order, when it is one.
-HWND FieldOfLabel(HWND label) {
-    for (HWND next = GetWindow(label, GW_HWNDNEXT); next != nullptr; next = GetWindow(next, GW_HWNDNEXT)) {
-        if (!WindowShown(next)) continue;
-        return IsFieldWindow(next) ? next : nullptr;
-    }
-    return nullptr;
-}
-
-bool FieldGreyed(HWND label) {
-    if (!IsLabelWindow(label)) return false;
-    HWND field = FieldOfLabel(label);
-    return field != nullptr && !WindowEnabled(field);
-}
-
 // A lock picture: when the control's enabled state changed, a control that is now disabled
 // and carries an information message (or the restriction dialog's aux bit 0), or a locked
 // control (a lock setting or a rule of the model, UiIsControlLocked), gets one and any other
@@ -327,8 +273,7 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
     const DWORD disabled = hidden != 0 ? 1 : UiGetControlEnableState(ctx, page, e);
     e->stateFlags = (e->stateFlags & ~0xFu) | (hidden & 3u) | ((disabled & 3u) << 2);
 
-    // A label is greyed with its field too (the page's pass after the refresh settles it).
-    const bool greyed = disabled != 0 || FieldGreyed(h);
+    const bool greyed = disabled != 0;
     const bool enabledChanged = WindowEnabled(h) == greyed;
     if (enabledChanged) {
         if (!greyed || e->controlId != Control::QXD_IDC_OPTION_CHOICE_OPTION) EnableWindow(h, !greyed);
@@ -355,19 +300,6 @@ void RefreshControl(SettingsContext* ctx, PageEntry* page, ControlEntry* e, bool
     if (WindowShown(h) != (hidden == 0)) ShowWindow(h, hidden != 0 ? SW_HIDE : SW_SHOW);
     if (hidden == 0 || (e->optionFlags & kShowWhileHidden) != 0) {
         if (e->controlKind != kKindSpinBar || disabled != 1) UiShowControlValue(ctx, page, e);
-    }
-}
-
-// After the controls' own states: each shown label takes its field's greyed state on top of
-// its own (a bound label's own state is its control's).
-void GreyLabelsWithFields(SettingsContext* ctx, PageEntry* page) {
-    if (page->window == nullptr) return;
-    for (HWND child = GetWindow(page->window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (!WindowShown(child) || !IsLabelWindow(child)) continue;
-        const ControlEntry* owner = UiFindControlByHwnd(ctx, page, child);
-        const bool own = owner != nullptr && ((owner->stateFlags >> 2) & 3u) != 0;
-        const bool enabled = !own && !FieldGreyed(child);
-        if (WindowEnabled(child) != enabled) EnableWindow(child, enabled ? TRUE : FALSE);
     }
 }
 
@@ -408,7 +340,6 @@ void UiRefreshPage(SettingsContext* ctx, PageEntry* page, DWORD full) {
 
     for (SHORT i = 0; page->controls != nullptr && i < page->controlCount; ++i)
         RefreshControl(ctx, page, &page->controls[i], full != 0, repaint);
-    GreyLabelsWithFields(ctx, page);
 
     SetAllChangeMarks(ctx, 0);
     if (page->window != nullptr) {
