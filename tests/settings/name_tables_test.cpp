@@ -212,7 +212,7 @@ TEST(SettingNameSearch, NamesTheSettingsTheTableLeavesOut) {
     for (const char* name : {"", "QXD_ColorRevision", "QXD_ColorRevisionTextX", "qxd_colorrevisiontext"})
         EXPECT_EQ(CfgFindSettingName(name), nullptr) << name;
     EXPECT_EQ(CfgFindSettingNameByKey(0), nullptr);
-    EXPECT_EQ(CfgFindSettingNameByKey(1728), nullptr);
+    EXPECT_EQ(CfgFindSettingNameByKey(1793), nullptr);
 }
 
 TEST(NameIndexes, ViewsAreCutAtTheirFirstNul) {

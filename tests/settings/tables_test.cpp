@@ -29,8 +29,9 @@ TEST(TableCounts, RowCounts) {
     EXPECT_EQ(g_symbolRowCount, 2992);
     // The original names, and the value names of four copy-protection lists: seven colours,
     // seven places, four font styles and the four masking patterns' pictures; the display unit
-    // noted before the unit dialog, named as the display unit is.
-    EXPECT_EQ(g_resourceNameRowCount, 1267 + 7 + 7 + 4 + 4 + 2);
+    // noted before the unit dialog, named as the display unit is; the 22 pictures of the picture
+    // controls that show no setting's value, and the quality-set list control the models grey.
+    EXPECT_EQ(g_resourceNameRowCount, 1267 + 7 + 7 + 4 + 4 + 2 + 22 + 1);
     EXPECT_EQ(g_itemRowCount, 1989);
     EXPECT_EQ(g_pageEntryCount, 79);
     // With the three colour-balance labels, the inch twins of nine labels and range texts, and
@@ -209,7 +210,8 @@ TEST(SymbolRows, ResourceNameMembers) {
         ++bySetting[s.settingId];
     }
     EXPECT_EQ(added, addedPictures.size());
-    EXPECT_EQ(bySetting[0], 445);
+    // The free names, with the quality-set list control the models name to grey it.
+    EXPECT_EQ(bySetting[0], 445 + 1);
     EXPECT_EQ(bySetting[92], 84);
     EXPECT_EQ(bySetting[1555], 64);
     EXPECT_EQ(bySetting[37], 48);
