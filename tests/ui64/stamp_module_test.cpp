@@ -527,7 +527,8 @@ TEST_F(StampsStampTest, MarginDialogWithoutEdgeCropAndCreepOptionsIsShorterByWha
 }
 
 // The labels and range texts of the length boxes come in both units on one place; the model
-// shows the one of the display unit, on opening and on a refresh after the unit changed.
+// shows the one of the display unit, on opening and on a refresh after the unit changed. With
+// the binding margin off, both twins of the Edit page's labels stand grey beside their boxes.
 TEST_F(StampsStampTest, LengthBoxLabelsAndRangesShowTheDisplayUnitsTwin) {
     struct Case {
         WORD page;
@@ -569,10 +570,13 @@ TEST_F(StampsStampTest, LengthBoxLabelsAndRangesShowTheDisplayUnitsTwin) {
         EXPECT_EQ(Text(inch), c.inchText);
         EXPECT_TRUE(Shown(inch));
         EXPECT_FALSE(Shown(metric));
+        const bool marginLabel = c.page == Page::QXD_IDD_EDIT;
+        if (marginLabel) EXPECT_FALSE(IsWindowEnabled(inch));
         SetValue(Item::zdmDspUnit, 0);
         UiRefreshPage(ctx_, CfgFindPage(ctx_, c.page), 1);
         EXPECT_TRUE(Shown(metric));
         EXPECT_FALSE(Shown(inch));
+        if (marginLabel) EXPECT_FALSE(IsWindowEnabled(metric));
         DestroyWindow(page);
     }
 }
