@@ -12,9 +12,7 @@
 #include <platform/windows.h>
 
 #include <functional>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "table_ids.h"
 #include "sheet_fixture.h"
