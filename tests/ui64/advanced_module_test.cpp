@@ -514,10 +514,10 @@ TEST_F(LimitsInitDialogTest, OnMachine140TheMultiTrayLineTakesTheManualTraysPlac
         if (machine == 140) {
             EXPECT_TRUE(EqualRect(&multi, &manual));
         } else {
-            // The bypass tray's line closes the tray column, below the trays, as the Options
-            // page lists it.
+            // The bypass tray's line heads the tray column, above the trays, so that the trays
+            // a printer may lack come last.
             EXPECT_EQ(multi.left, tray1.left) << "the multi-tray line stays in the tray column";
-            EXPECT_GT(multi.top, tray1.top);
+            EXPECT_LT(multi.top, tray1.top);
         }
         DestroyWindow(dialog);
     }

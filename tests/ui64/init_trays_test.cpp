@@ -23,23 +23,24 @@ struct Case {
 class InitTraysTest : public PathsTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(InitTraysTest, ThePageShowsTheTraysThePrinterHasAndOneUserIdBox) {
-    // Top down, in the Options page's order: the numbered trays, then the bypass tray.
+    // Top down: the bypass tray and the trays every printer has, then the trays a feed unit
+    // adds, then those no printer fits.
     const std::vector<WORD> lines = {
-        Control::QXD_IDC_INIT_STATIC_TRAY1,   Control::QXD_IDC_INIT_STATIC_TRAY2,      Control::QXD_IDC_INIT_STATIC_TRAY3,
-        Control::QXD_IDC_INIT_STATIC_TRAY4,   Control::QXD_IDC_INIT_STATIC_NTRAY5,     Control::QXD_IDC_INIT_STATIC_TRAY5,
-        Control::QXD_IDC_INIT_STATIC_LCTTRAY, Control::QXD_IDC_INIT_STATIC_MANUALTRAY, Control::QXD_IDC_INIT_STATIC_MULTITRAY};
+        Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1,   Control::QXD_IDC_INIT_STATIC_TRAY2,
+        Control::QXD_IDC_INIT_STATIC_TRAY3,     Control::QXD_IDC_INIT_STATIC_TRAY4,   Control::QXD_IDC_INIT_STATIC_NTRAY5,
+        Control::QXD_IDC_INIT_STATIC_TRAY5,     Control::QXD_IDC_INIT_STATIC_LCTTRAY, Control::QXD_IDC_INIT_STATIC_MANUALTRAY};
     const Case cases[] = {
         {"copier without its paper bank", "QSVLC4525.PPD", {},
-         {Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2, Control::QXD_IDC_INIT_STATIC_MULTITRAY},
+         {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2},
          Resource::IDS_OPTION_RAM256},
         {"copier with its paper bank", "QSVLC4525.PPD", {u"BankTray"},
-         {Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2, Control::QXD_IDC_INIT_STATIC_TRAY3,
-          Control::QXD_IDC_INIT_STATIC_MULTITRAY},
+         {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2,
+          Control::QXD_IDC_INIT_STATIC_TRAY3},
          Resource::IDS_OPTION_RAM256},
         {"printer without its second tray", "QSVLM4020.PPD", {},
-         {Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_MULTITRAY}, Resource::IDS_OPTION_RAM128},
+         {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1}, Resource::IDS_OPTION_RAM128},
         {"printer with its second tray", "QSVLM4020.PPD", {u"BankTray"},
-         {Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2, Control::QXD_IDC_INIT_STATIC_MULTITRAY},
+         {Control::QXD_IDC_INIT_STATIC_MULTITRAY, Control::QXD_IDC_INIT_STATIC_TRAY1, Control::QXD_IDC_INIT_STATIC_TRAY2},
          Resource::IDS_OPTION_RAM128},
     };
     {
@@ -50,19 +51,22 @@ TEST_P(InitTraysTest, ThePageShowsTheTraysThePrinterHasAndOneUserIdBox) {
         ASSERT_NE(page, nullptr);
         std::vector<WORD> shown;
         int lastTop = -1;
-        for (WORD id : lines) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const WORD id = lines[i];
             HWND line = GetDlgItem(page, id);
             ASSERT_NE(line, nullptr) << id;
-            if (!IsWindowVisible(line)) continue;
-            shown.push_back(id);
-            // The lines shown stand one under the other, with no hidden line's gap between.
+            // The lines stand one under the other at one pitch, and no line hidden stands
+            // above one shown, so that no hidden line leaves a gap.
             RECT r{};
             GetWindowRect(line, &r);
             if (lastTop >= 0) {
                 EXPECT_GT(r.top, lastTop) << id;
-                EXPECT_LE(r.top - lastTop, (r.bottom - r.top) * 2) << "a gap above line " << id;
+                EXPECT_LE(r.top - lastTop, (r.bottom - r.top) * 3 / 2) << "a gap above line " << id;
             }
             lastTop = r.top;
+            if (!IsWindowVisible(line)) continue;
+            EXPECT_EQ(shown.size(), i) << "line " << id << " is shown under a hidden one";
+            shown.push_back(id);
         }
         EXPECT_EQ(shown, c.shown);
         // One box takes the user ID; the template's second box is not shown.

@@ -1,7 +1,8 @@
 // The user-quality sheet as a person meets it on both reference printers: opened by "User
 // settings..." of the Print quality page, its lists are filled, the colours printed follow the
 // colour mode, the monochrome printer shows no colour rows and names its balance tab after what
-// it keeps, the balance rows are labelled, and the rows a model hides leave no gap.
+// it keeps, the balance rows are labelled, and the rows a printer hides stand under those it
+// shows, so that none leaves a gap.
 #include <gtest/gtest.h>
 
 #include <platform/commctrl.h>
@@ -11,13 +12,12 @@
 #include <platform/windows.h>
 
 #include <functional>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "table_ids.h"
 #include "sheet_fixture.h"
 #include "sheet_show.h"
+#include "shown_rows.h"
 
 namespace {
 
@@ -98,13 +98,6 @@ std::u16string TabText(HWND sheet, int pageId) {
     return text;
 }
 
-// What the test reads of one printer's user-quality sheet.
-struct Seen {
-    int cyanOffset = 0;   // the first box of the colours printed below the group's top
-    int tonerGap = 0;     // the toner-save box below the group's bottom
-    int groupMargin = 0;  // the group's bottom below its last box
-};
-
 class UserQualitySheetTest : public SheetTest {
 protected:
     bool VisitUserSheet(const char* model, std::function<void(HWND)> check) {
@@ -115,18 +108,15 @@ protected:
     }
 };
 
-TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRowsLeaveNoGap) {
-    std::map<std::string, Seen> seen;
+TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndNoHiddenRowStandsAboveAShownOne) {
     for (const char* model : {kCopier, kMono}) {
         SCOPED_TRACE(model);
         const bool colour = model == kCopier;
         InstallModel(model);
-        Seen& s = seen[model];
         ASSERT_TRUE(VisitUserSheet(model, [&](HWND sheet) {
             // The print-quality tab: the name of a set not saved yet is empty, the object
-            // binding chosen at opening leaves the mode list without a mode, and the check
-            // boxes stand at one pitch although "Bolder lines" is hidden; the dithering follows
-            // the paper type with the hidden image lists between them gone.
+            // binding chosen at opening leaves the mode list without a mode, and "Bolder lines"
+            // and the image lists are hidden.
             HWND pqc = TurnTo(sheet, Page::QXD_IDD_DIALOG_USER_PQC);
             EXPECT_EQ(TextOf(GetDlgItem(pqc, Control::QXD_IDC_USER_QUALITY_EDIT_NAME)), u"");
             HWND mode = GetDlgItem(pqc, Control::QXD_IDC_USER_QUALITY_CHOICE_MODE);
@@ -137,17 +127,23 @@ TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRo
             // monochrome printer shows neither.
             EXPECT_EQ(Visible(pqc, Control::QXD_IDC_USER_QUALITY_CHOICE_CHARBLACK), colour);
             EXPECT_EQ(Visible(pqc, Control::QXD_IDC_USER_OTHERS_CHOICE_COLORREVISION), colour);
-            // The first three boxes shown stand at one pitch.
-            std::vector<LONG> tops;
-            for (WORD box : {Control::QXD_IDC_USER_QUALITY_CHOICE_CHARBLACK, Control::QXD_IDC_USER_QUALITY_CHOICE_ENHANCEBOLD,
-                             Control::QXD_IDC_USER_QUALITY_CHOICE_AUTOCOR, Control::QXD_IDC_USER_QUALITY_CHOICE_SMOOTHING})
-                if (Visible(pqc, box) && tops.size() < 3) tops.push_back(PlaceOn(pqc, box).top);
-            ASSERT_EQ(tops.size(), 3u);
-            EXPECT_NEAR(tops[2] - tops[1], tops[1] - tops[0], 1) << "a gap where a box is hidden";  // units round to pixels
+            // Every row a printer hides stands under the rows it shows, in each column.
+            using namespace Control;
+            ExpectNoHiddenRowAbove(pqc, {QXD_IDC_USER_QUALITY_STATIC_NAME, QXD_IDC_USER_QUALITY_EDIT_NAME,
+                                         QXD_IDC_USER_QUALITY_STATIC_MODE, QXD_IDC_USER_QUALITY_CHOICE_MODE,
+                                         QXD_IDC_USER_QUALITY_STATIC_MODE2, QXD_IDC_USER_QUALITY_CHOICE_ENHANCEBOLD,
+                                         QXD_IDC_USER_QUALITY_CHOICE_AUTOCOR, QXD_IDC_USER_QUALITY_CHOICE_SMOOTHING,
+                                         QXD_IDC_USER_QUALITY_CHOICE_CHARBLACK, QXD_IDC_USER_OTHERS_CHOICE_COLORREVISION,
+                                         QXD_IDC_USER_QUALITY_CHOICE_INCREASEBOLD});
+            ExpectNoHiddenRowAbove(pqc, {QXD_IDC_USER_QUALITY_STATIC_RESOLUTION, QXD_IDC_USER_QUALITY_CHOICE_RESOLUTION,
+                                         QXD_IDC_USER_QUALITY_STATIC_MEDIATYPE, QXD_IDC_USER_QUALITY_STATIC_DITHERING,
+                                         QXD_IDC_USER_QUALITY_CHOICE_DITHERING, QXD_IDC_USER_QUALITY_STATIC_GLAYMODE,
+                                         QXD_IDC_USER_QUALITY_CHOICE_GLAYMODE, QXD_IDC_USER_QUALITY_STATIC_IMAGE,
+                                         QXD_IDC_USER_QUALITY_CHOICE_IMAGE, QXD_IDC_USER_QUALITY_CHOICE_IMAGE600});
+            ExpectNoHiddenRowAbove(pqc, {QXD_IDC_USER_QUALITY_STATIC_ICMMODE, QXD_IDC_USER_QUALITY_CHOICE_ICMMODE,
+                                         QXD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM, QXD_IDC_ICM_STATIC_TYPE,
+                                         QXD_IDC_ICM_CHOICE_TYPE, QXD_IDC_ICM_STATIC_INTENT, QXD_IDC_ICM_CHOICE_INTENT});
             EXPECT_FALSE(Visible(pqc, Control::QXD_IDC_USER_QUALITY_STATIC_IMAGE));
-            const RECT paper = PlaceOn(pqc, Control::QXD_IDC_USER_QUALITY_STATIC_MEDIATYPE);
-            const RECT dither = PlaceOn(pqc, Control::QXD_IDC_USER_QUALITY_STATIC_DITHERING);
-            EXPECT_LE(dither.top - paper.bottom, paper.bottom - paper.top + 1) << "a gap above the dithering";
 
             // The balance tab, named by its page: labelled colour rows on the copier; none on
             // the monochrome printer.
@@ -164,6 +160,12 @@ TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRo
                     << "label " << kBalanceLabels[i] << " does not stand beside its box";
             }
             EXPECT_EQ(TextOf(GetDlgItem(balance, kBalanceLabels[0])), u"Red:");
+            ExpectNoHiddenRowAbove(balance, {QXD_IDC_USER_QUALITY_STATIC_BRIGHTNESS, QXD_IDC_USER_QUALITY_EDIT_BRIGHTNESS,
+                                             QXD_IDC_USER_QUALITY_STATIC_CONTRAST, QXD_IDC_USER_QUALITY_EDIT_CONTRAST,
+                                             QXD_IDC_USER_QUALITY_STATIC_SATURATION, QXD_IDC_USER_QUALITY_EDIT_SATURATION,
+                                             QXD_IDC_USER_QUALITY_STATIC_COLORBALANCE, kBalanceBoxes[0], kBalanceLabels[0],
+                                             kBalanceBoxes[1], kBalanceLabels[1], kBalanceBoxes[2], kBalanceLabels[2],
+                                             QXD_IDC_USER_QUALITY_BUTTON_COLORBALANCEDOWN});
 
             // The Others tab: the colours the colour mode prints, black always; the toner-save
             // level and the output resolution listed.
@@ -183,25 +185,23 @@ TEST_F(UserQualitySheetTest, ListsAreFilledColourRowsFollowThePrinterAndHiddenRo
             EXPECT_EQ(SendMessageW(output, CB_GETCOUNT, 0, 0), 2);
             EXPECT_EQ(TextOf(output), u"600 x 600 dpi");
             // No on/off box stands over the way TrueType fonts print (three ways, and a box
-            // ticked for "Print as images" said "Download"); the button under it leads to the
-            // dialog that offers every way, and takes the box's row.
+            // ticked for "Print as images" said "Download"); the button that leads to the
+            // dialog offering every way stands above it. Black, which every printer prints,
+            // leads the colours printed; the monochrome printer leaves the group's lower part
+            // empty, inside its frame.
             EXPECT_FALSE(Visible(others, Control::QXD_IDC_USER_OTHERS_CHOICE_TTF));
             EXPECT_TRUE(Visible(others, Control::QXD_IDC_USER_OTHERS_BUTTON_TTFMOD));
-            EXPECT_EQ(PlaceOn(others, Control::QXD_IDC_USER_OTHERS_BUTTON_TTFMOD).top,
-                      PlaceOn(others, Control::QXD_IDC_USER_OTHERS_CHOICE_TTF).top);
-            const RECT group = PlaceOn(others, Control::QXD_IDC_USER_OTHERS_GROUP_CMYK);
-            const RECT first = PlaceOn(others, colour ? Control::QXD_IDC_USER_OTHERS_CHOICE_C
-                                                      : Control::QXD_IDC_USER_OTHERS_CHOICE_K);
-            s.cyanOffset = first.top - group.top;
-            s.groupMargin = group.bottom - PlaceOn(others, Control::QXD_IDC_USER_OTHERS_CHOICE_K).bottom;
-            s.tonerGap = PlaceOn(others, Control::QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE_MODE).top - group.bottom;
+            ExpectNoHiddenRowAbove(others, {QXD_IDC_USER_OTHERS_GROUP_CMYK, QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE_MODE,
+                                            QXD_IDC_USER_OTHERS_CHOICE_TONERSAVE, QXD_IDC_USER_OTHERS_CHOICE_LINE168,
+                                            QXD_IDC_USER_OTHERS_BUTTON_TTFMOD, QXD_IDC_USER_OTHERS_CHOICE_TTF});
+            ExpectNoHiddenRowAbove(others, {QXD_IDC_USER_OTHERS_CHOICE_K, QXD_IDC_USER_OTHERS_CHOICE_C,
+                                            QXD_IDC_USER_OTHERS_CHOICE_Y, QXD_IDC_USER_OTHERS_CHOICE_M});
+            ExpectNoHiddenRowAbove(others, {QXD_IDC_USER_OTHERS_CHOICE_IMAGE,
+                                            QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION_MODE,
+                                            QXD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION,
+                                            QXD_IDC_USER_OTHERS_CHOICE_APPLICATION});
         }));
     }
-    // The monochrome printer's black box takes the place of the copier's first colour, and the
-    // group and the rows under it close up round it.
-    EXPECT_EQ(seen[kMono].cyanOffset, seen[kCopier].cyanOffset);
-    EXPECT_EQ(seen[kMono].groupMargin, seen[kCopier].groupMargin);
-    EXPECT_EQ(seen[kMono].tonerGap, seen[kCopier].tonerGap);
 }
 
 }  // namespace

@@ -25,7 +25,6 @@
 #include "sheet/help_texts.h"
 #include "sheet/item_hooks.h"
 #include "sheet/page_refresh.h"
-#include "sheet/row_layout.h"
 #include "sheet/table_init.h"
 #include "sheet/tooltips.h"
 #include "store/host.h"
@@ -491,8 +490,6 @@ void UiFitPage(SettingsContext* ctx, HWND window) {
     EnableWindow(window, TRUE);
     ctx->work->frame.layoutPending = 0;
     UiClearChangeMarks(ctx);
-    // The places the controls have now are the template's, from which the rows close up.
-    UiForgetRowLayout(window);
     if (page != nullptr) UiRefreshPage(ctx, page, 1);
 }
 

@@ -25,7 +25,6 @@
 #include "sheet/dialog_launcher.h"
 #include "sheet/help_texts.h"
 #include "sheet/item_hooks.h"
-#include "sheet/row_layout.h"
 #include "sheet/tooltips.h"
 
 namespace {
@@ -348,8 +347,6 @@ void UiRefreshPage(SettingsContext* ctx, PageEntry* page, DWORD full) {
             if (IsBoundPageChild(page, child, &owner) && owner->window != child) InvalidateRect(child, nullptr, TRUE);
         }
     }
-    // Rows the refresh hid leave no gap.
-    UiLayOutShownRows(page);
     MoveFocus(focus);
     w->frame.refreshBusy = 0;
 }
