@@ -1086,11 +1086,13 @@ row custom_kept_cancel_M M "-" "doc; $CUSTOM; $WIDTH \"5.00\"; press OK; $CUSTOM
     "PAPER=CUSTOM CUSTOMWIDTH=1270 MEDIASOURCE=BYPASS"
 row custom_again_M       M "-" "doc; $CUSTOM; press Cancel; $CUSTOM; $LENGTH \"9.00\"; press OK; press OK" \
     "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2286"
-row custom_fed_long_edge_C C "-" "doc; $CUSTOM; check 3768 on; press OK; press OK" "PAPER=CUSTOM CUSTOMFEED=LONGEDGE"
+# The feed is kept in the codes a saved size's feed uses: 2 turned, 1 upright.
+row custom_fed_long_edge_C C "-" "doc; $CUSTOM; check 3768 on; press OK; press OK" \
+    "PAPER=CUSTOM CUSTOMFEED=LONGEDGE setting:zdmPaperFreeSizeOrient=2"
 # The dialog's Defaults button puts the size and the feed back to the model's: A4, which the
 # inch boxes show as 8.27 x 11.70 inch, the size the job then carries.
 row custom_defaults_M    M "-" "doc; $CUSTOM; $WIDTH \"5.00\"; check 3768 on; click QXD_IDC_FREE_BUTTON_DEFAULT; press OK; press OK" \
-    "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2971 CUSTOMFEED=SHORTEDGE setting:zdmPaperFreeSizeWidth=9924"
+    "PAPER=CUSTOM CUSTOMWIDTH=2100 CUSTOMLENGTH=2971 CUSTOMFEED=SHORTEDGE setting:zdmPaperFreeSizeWidth=9924 setting:zdmPaperFreeSizeOrient=1"
 row custom_landscape_M   M "-" "doc; landscape; $CUSTOM; $WIDTH \"6.00\"; $LENGTH \"9.00\"; press OK; press OK" \
     "PAPER=CUSTOM ORIENTATION=LANDSCAPE CUSTOMWIDTH=2286 CUSTOMLENGTH=1524 landscape setting:zdmPaperFreeSizeWidth=7200"
 row custom_landscape_long_C C "-" "doc; landscape; $CUSTOM; $WIDTH \"8.50\"; $LENGTH \"14.00\"; press OK; press OK" \

@@ -8,6 +8,9 @@
 #include "model/node_queries.h"
 #include "model/public_fields.h"
 #include "model/validity.h"
+#include "settings/name_tables.h"
+#include "settings/custom_sizes.h"
+#include "settings/item_access.h"
 #include "settings/units.h"
 #include "status/status_handlers_b.h"
 #include "status_items_fixture.h"
@@ -132,6 +135,86 @@ TEST_P(PaperItemsTest, CustomOutputSizeNeedsTheSecondLayout) {
     EXPECT_EQ(LastError(), 6u);
     EXPECT_EQ(Get(QSVL_STATUS_OUTPUT_PAPER, back, 3), 32);
     EXPECT_EQ(back.size, 448u);
+}
+
+// The paper (7) and the output paper (8) carry a custom size's feed in one field, whether the
+// size is the one typed for this job (256, 448) or a size saved in the custom-size dialog
+// (384-393): a size saved turned is told by the same code as a typed size set turned, so
+// that code given back for a typed size turns it, and the feed left upright reads upright.
+TEST_P(PaperItemsTest, TypedAndSavedCustomSizesTellTheirFeedByOneCode) {
+    Open();
+    Put(Item::zdmDspUnit, 1);
+    const SymbolRow* savedTurned = CfgFindSymbolByName("IDC_FREESIZE_RADIO_LANDSCAPE");
+    const SymbolRow* savedUpright = CfgFindSymbolByName("IDC_FREESIZE_RADIO_PORTRAIT");
+    const SymbolRow* typedTurned = CfgFindSymbolByName("IDC_FREE_RADIO_LANDSCAPE");
+    const SymbolRow* typedUpright = CfgFindSymbolByName("IDC_FREE_RADIO_PORTRAIT");
+    ASSERT_TRUE(savedTurned && savedUpright && typedTurned && typedUpright);
+    struct Case {
+        DWORD id;           // 7 paper, 8 output paper
+        DWORD version;      // the first layout with the feed
+        DWORD typedSize;    // 256 or 448
+        WORD typedFeed;     // the setting the typed size's feed buttons set
+        bool turned;
+    };
+    const Case cases[] = {
+        {QSVL_STATUS_PAPER, 2, 256, Item::zdmPaperFreeSizeOrient, true},
+        {QSVL_STATUS_PAPER, 2, 256, Item::zdmPaperFreeSizeOrient, false},
+        {QSVL_STATUS_OUTPUT_PAPER, 3, 448, Item::zdmPrintFreeSizeOrient, true},
+        {QSVL_STATUS_OUTPUT_PAPER, 3, 448, Item::zdmPrintFreeSizeOrient, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + (c.turned ? " turned" : " upright"));
+        // Slot 0 saved from the custom-size dialog with the feed button chosen.
+        StoLoadAllFreeSizes(Ctx());
+        CfgSetItemValue(Ctx(), Item::wdmFreeSizeWidth, 7800);
+        CfgSetItemValue(Ctx(), Item::wdmFreeSizeLength, 13200);
+        CfgSetItemEncoded(Ctx(), Item::wdmFreeSizeOrient, (c.turned ? savedTurned : savedUpright)->modelValue);
+        StoStoreFreeSizeRow(Ctx(), 0);
+        StoApplyFreeSizeRow(Ctx(), 0);
+        if (c.id == QSVL_STATUS_PAPER) {
+            QsvlPaperRecord saved{};
+            saved.version = c.version;
+            saved.size = 384;
+            ASSERT_EQ(Set(c.id, saved), 0) << LastError();
+        } else {
+            // The output paper takes a saved size from the paper lists, which bring the slot
+            // back into the custom-size dialog's settings.
+            Put(Item::zdmOutPaperSize, 384);
+            StoRestoreFreeSizeItems(Ctx(), 0);
+        }
+        QsvlPaperRecord back{};
+        ASSERT_EQ(Get(c.id, back, c.version), 32);
+        ASSERT_EQ(back.size, 384u);
+        EXPECT_EQ(back.orientation, static_cast<DWORD>(c.turned ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT));
+        const SymbolRow* button = c.turned ? typedTurned : typedUpright;
+        if (c.id == QSVL_STATUS_PAPER) {
+            // The same code set for a typed size sets its feed buttons the same way.
+            QsvlPaperRecord typed{};
+            typed.version = c.version;
+            typed.size = c.typedSize;
+            typed.width = 650;
+            typed.length = 1100;
+            typed.orientation = back.orientation;
+            ASSERT_EQ(Set(c.id, typed), 0) << LastError();
+            EXPECT_EQ(CfgGetItemDecoded(Ctx(), c.typedFeed), button->modelValue);
+        } else {
+            // The reference models type no output size: the size and its feed as the free-size
+            // input dialog's buttons leave them.
+            Put(Item::zdmOutPaperSize, static_cast<LONG>(c.typedSize));
+            CfgSetItemEncoded(Ctx(), c.typedFeed, button->modelValue);
+        }
+        QsvlPaperRecord typedBack{};
+        ASSERT_EQ(Get(c.id, typedBack, c.version), 32);
+        EXPECT_EQ(typedBack.size, c.typedSize);
+        EXPECT_EQ(typedBack.orientation, back.orientation);
+    }
+    // The retired code 0 is no feed of either kind.
+    QsvlPaperRecord zero{};
+    zero.version = 2;
+    zero.size = 256;
+    zero.width = 650;
+    zero.length = 1100;
+    EXPECT_EQ(Set(QSVL_STATUS_PAPER, zero), -1);
 }
 
 TEST_P(PaperItemsTest, TrayPaperAnswersOnlyForOfferedTraysAndClearsTheRectangles) {

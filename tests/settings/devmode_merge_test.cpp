@@ -458,3 +458,18 @@ TEST_F(DevmodeMergeTest, ConversionRulesActOnTheIncomingSettings) {
         EXPECT_EQ(LeRead32(Current() + kDmPrivateVersion), 322u);
     }
 }
+
+// A device mode kept while a typed custom size's feed was coded 0 upright and 1 turned: its
+// 0 is no feed now and comes back as the model's upright feed; the feeds of today stay.
+TEST_F(DevmodeMergeTest, TypedSizeFeedOfAnEarlierCodeComesBackUpright) {
+    struct Case {
+        WORD stored;
+        WORD after;
+    } cases[] = {{0, 1}, {1, 1}, {2, 2}};
+    for (const Case& c : cases) {
+        std::vector<BYTE> in = Own();
+        LeWrite16(&in[838], c.stored);  // zdmPaperFreeSizeOrient
+        ASSERT_EQ(CfgApplyDevmode(ctx, in.data(), 0x8), 1);
+        EXPECT_EQ(CfgGetItemValue(ctx, Item::zdmPaperFreeSizeOrient), c.after) << c.stored;
+    }
+}

@@ -14,6 +14,7 @@
 #include "settings/fitted_papers.h"
 #include "model/node_queries.h"
 #include "settings/item_access.h"
+#include "settings/name_tables.h"
 #include "settings/page_table.h"
 #include "settings/units.h"
 #include "store/free_size_limits.h"
@@ -151,13 +152,17 @@ TEST_F(FreeSizeLimitsTest, SizeRangeTextsShowTheLimitsOfTheEditedTrayAndOrientat
         {0, 1, kMetric, 13273, u"Length (0 - 0)"},
     };
     // Page 1017 edits tray 1 portrait; page 1041 the paper size on tray 1 portrait, the
-    // print size on tray 1 landscape.
+    // print size on tray 1 landscape, each feed as its dialog's buttons store it.
+    const SymbolRow* slotUpright = CfgFindSymbolByName("IDC_FREESIZE_RADIO_PORTRAIT");
+    const SymbolRow* typedUpright = CfgFindSymbolByName("IDC_FREE_RADIO_PORTRAIT");
+    const SymbolRow* typedTurned = CfgFindSymbolByName("IDC_FREE_RADIO_LANDSCAPE");
+    ASSERT_TRUE(slotUpright && typedUpright && typedTurned);
     Set(Item::wdmFreeSizeTray, 1);
-    Set(Item::wdmFreeSizeOrient, 1);
+    CfgSetItemEncoded(ctx, Item::wdmFreeSizeOrient, slotUpright->modelValue);
     Set(Item::zdmPaperFreeSizeTray, 1);
-    Set(Item::zdmPaperFreeSizeOrient, 1);
+    CfgSetItemEncoded(ctx, Item::zdmPaperFreeSizeOrient, typedUpright->modelValue);
     Set(Item::zdmPrintFreeSizeTray, 1);
-    Set(Item::zdmPrintFreeSizeOrient, 2);
+    CfgSetItemEncoded(ctx, Item::zdmPrintFreeSizeOrient, typedTurned->modelValue);
     for (const Case& c : cases) {
         ctx->currentPageId = c.page;
         Set(Item::wdmInputFreeSizeType, c.inputType);

@@ -213,7 +213,7 @@ TEST_F(ColourPaperModuleTest, SlotRowsShowTheNamesTypedAndThoseDefaultsGiveBack)
 // handling stores the choice (the module answers 0 for it), and the change actions of both
 // write the slot back. With no row selected, the slot being edited is still the one written.
 TEST_F(ColourPaperModuleTest, TrayAndFeedChosenAreWrittenBackToTheEditedSlot) {
-    // The feed orientation's buttons: "Landscape" (stored 2), then "Portrait" (stored 1).
+    // The feed orientation's buttons: "Landscape" (stored 2, turned), then "Portrait" (stored 1).
     constexpr WORD kFeedRadios[2] = {3543, 3542};
     for (const bool selected : {true, false}) {
         SCOPED_TRACE(selected ? "row selected" : "no row selected");
