@@ -52,8 +52,10 @@ shows around the picture.
   unturned (6932, 6933; the models show the one or the other as the output is turned or
   not), and the sorting dialog's sets stacked
   straight 6927, every other one turned 6928 and every other one shifted 6929.
-- The copy-protection dialog's previews of the printed sheet 6919 and of its copy 6920 are
-  48 x 60; the driver draws the background pattern and the hidden text over their pages.
+- The page of the copy-protection dialog's previews of the printed sheet and of its copy is
+  drawn at the size of the page image the previews' drawers paint on: the portrait page 7414
+  is 50 x 69, the landscape page 7415 68 x 50, each a framed page whose inside (a pixel in
+  from every edge) receives the background pattern and the hidden text.
 - The masking patterns of the copy-protection dialog's pattern list (dots 6921, lines 6922,
   waves 6923, checks 6924) are 16 x 14, the item picture size of that list.
 - The colour-adjustment sample 6925 of the user-quality sheet is 160 x 120, the size of its
@@ -189,11 +191,10 @@ MODE_SIZE = (32, 32)
 COVER = (236, 186, 70)
 COVER_EDGE = (150, 104, 20)
 
-# The previews of the copy-protection dialog, 48 x 60: the printed sheet (6919) and its copy
-# (6920), each a page of 42 x 58. The driver draws the background pattern and the hidden text
-# over their pages (from (3, 1) to (45, 59)) as the person sets them.
-SHEET_PICTURES = {6919: ("IDB_ILLEGALCOPY_PRINTED_PREVIEW", "printedsheet"), 6920: ("IDB_ILLEGALCOPY_COPIED_PREVIEW", "copiedsheet")}
-SHEET_SIZE = (48, 60)
+# The pages of the copy-protection dialog's previews, at the size of the page image the
+# pattern and the hidden text are drawn on: portrait 50 x 69, landscape 68 x 50. The driver
+# draws them inside the frame, from (1, 1) to a pixel short of the right and bottom edges.
+PAGE_PICTURES = {7414: ("IDB_ILLEGALCOPY_PAGE_P", 50, 69), 7415: ("IDB_ILLEGALCOPY_PAGE_L", 68, 50)}
 
 # The colour-adjustment sample, drawn at the size of its control, and its twin in greys for a
 # printer without colour.
@@ -1060,19 +1061,16 @@ def draw_mode(kind, width, height):
     return c
 
 
-def draw_sheet(kind, width, height):
-    """The printed sheet and its copy: the same page, its heading and thin lines of text (the
-    copy's a little greyer). The driver draws the background pattern over the printed one and
-    the hidden text that shows on copying over the copy, so the lines leave room for both."""
-    c = Canvas(width, height)
-    copy = kind == "copiedsheet"
-    heading = SHADE if copy else MARK
-    text = SHADE if copy else LIGHT
-    c.rect(3, 1, 45, 59, PAPER)
-    c.frame(3, 1, 45, 59, BLACK)
-    c.rect(7, 5, 30, 8, heading)
-    for y in range(11, 56, 4):
-        c.rect(7, y, 41 if y < 52 else 28, y + 1, text)
+def draw_page(width, height):
+    """A page with a heading and thin lines of text, framed. The driver draws the background
+    pattern and the hidden text over its inside, so the lines leave room for both."""
+    c = Canvas(width, height, PAPER)
+    c.frame(0, 0, width, height, BLACK)
+    c.rect(4, 4, width * 1 // 2, 7, MARK)
+    step = 4
+    last = height - 5
+    for y in range(10, last, step):
+        c.rect(4, y, width - 4 if y + step < last else width * 2 // 3, y + 1, LIGHT)
     return c
 
 
@@ -1197,8 +1195,8 @@ def main(argv):
         write(argv[0], picture_id, name, beside(draw_printer(kind, *EXTENSION_SIZE), *BESIDE_SIZE))
     for picture_id, (name, kind) in MODE_PICTURES.items():
         write(argv[0], picture_id, name, draw_mode(kind, *MODE_SIZE))
-    for picture_id, (name, kind) in SHEET_PICTURES.items():
-        write(argv[0], picture_id, name, draw_sheet(kind, *SHEET_SIZE))
+    for picture_id, (name, width, height) in PAGE_PICTURES.items():
+        write(argv[0], picture_id, name, draw_page(width, height))
     for picture_id, (name, kind) in SAMPLE_PICTURES.items():
         write(argv[0], picture_id, name, draw_sample(kind, *SAMPLE_SIZE))
     for picture_id, (name, kind) in BUTTON_PICTURES.items():

@@ -193,7 +193,7 @@ TEST(SymbolRows, ResourceNameMembers) {
     const std::set<std::string> addedPictures = {
         "IDB_Q_E_POP", "IDB_Q_E_BALANCE", "IDB_Q_E_SPEED", "IDB_A4FIT", "IDB_COPYGUARD", "IDB_ILLEGALCOPY_PRINTED",
         "IDB_ILLEGALCOPY_ARROW", "IDB_ILLEGALCOPY_COPIED", "IDB_MARGIN_SIMPLEX", "IDB_MARGIN_DUPLEX",
-        "IDB_ILLEGALCOPY_PRINTED_PREVIEW", "IDB_ILLEGALCOPY_COPIED_PREVIEW", "IDB_USER_QUALITY_SAMPLE",
+        "IDB_ILLEGALCOPY_PAGE_P", "IDB_ILLEGALCOPY_PAGE_L", "IDB_USER_QUALITY_SAMPLE",
         "IDB_USER_QUALITY_SAMPLE_GREY", "IDB_SORT_STANDARD", "IDB_SORT_ROTATION", "IDB_SORT_SHIFT",
         "IDB_ROTATION_TURNED_P", "IDB_ROTATION_TURNED_L", "IDB_ROTATION_UPRIGHT_P", "IDB_ROTATION_UPRIGHT_L",
         "IDB_M_FIN_BESIDE_URAP"};
@@ -203,7 +203,10 @@ TEST(SymbolRows, ResourceNameMembers) {
         const SymbolRow& s = g_resourceNameRows[i];
         if (addedPictures.count(s.name) != 0) {
             EXPECT_EQ(s.settingId, 0) << s.name;
-            EXPECT_TRUE(s.modelValue >= 6909 && s.modelValue <= 6934) << s.name;
+            // The copy-protection previews' pages are the picture table's page pictures 7414
+            // (portrait) and 7415 (landscape).
+            EXPECT_TRUE((s.modelValue >= 6909 && s.modelValue <= 6934) || s.modelValue == 7414 || s.modelValue == 7415)
+                << s.name;
             ++added;
             continue;
         }

@@ -11,10 +11,10 @@
 
 namespace {
 
-// The sheets' pictures: 48 x 60 pixels centred in their controls, their page from (3, 1) to
-// (45, 59).
-constexpr LONG kSheetWidth = 48;
-constexpr LONG kSheetHeight = 60;
+// The sheets' pictures: the portrait page, 50 x 69 pixels at their control's top left, framed;
+// the pattern and the hidden text are drawn inside the frame, from (1, 1) to (49, 68).
+constexpr LONG kPageWidth = 50;
+constexpr LONG kPageHeight = 69;
 
 std::string Narrow(const std::u16string& text) {
     std::string out;
@@ -66,14 +66,10 @@ protected:
     // the dialog keeps its previews up to date itself), row by row.
     static std::vector<COLORREF> Page(HWND picture) {
         PlatPumpMessages();
-        RECT client{};
-        GetClientRect(picture, &client);
-        const LONG left = client.right / 2 - kSheetWidth / 2;
-        const LONG top = client.bottom / 2 - kSheetHeight / 2;
         std::vector<COLORREF> pixels;
         HDC dc = GetDC(picture);
-        for (LONG y = top + 2; y < top + 58; ++y)
-            for (LONG x = left + 4; x < left + 44; ++x) pixels.push_back(GetPixel(dc, x, y));
+        for (LONG y = 1; y < kPageHeight - 1; ++y)
+            for (LONG x = 1; x < kPageWidth - 1; ++x) pixels.push_back(GetPixel(dc, x, y));
         ReleaseDC(picture, dc);
         return pixels;
     }
@@ -187,6 +183,41 @@ TEST_P(CopyProtectionDialogTest, TheSheetsShowThePatternAndTheTextAsTheyAreSet) 
         printed = printedNow;
         copy = copyNow;
     }
+}
+
+// The pattern lies on the page picture exactly: the whole inside of the printed page takes the
+// pattern's colour, while the page's frame and everything around the picture keep theirs
+// (a pattern drawn beside the page would cover its frame or spill over the control's
+// background).
+TEST_P(CopyProtectionDialogTest, ThePatternCoversThePrintedPageInsideItsFrame) {
+    Type(density_, u"3");
+    PlatPumpMessages();
+    RECT client{};
+    GetClientRect(printed_, &client);
+    ASSERT_GE(client.right, kPageWidth);
+    ASSERT_GE(client.bottom, kPageHeight);
+    HDC dc = GetDC(printed_);
+    const COLORREF fill = GetPixel(dc, kPageWidth / 2, kPageHeight / 2);
+    EXPECT_NE(fill, RGB(255, 255, 255)) << "no pattern on the page";
+    size_t inside = 0, insideFilled = 0, frameFilled = 0, aroundFilled = 0;
+    for (LONG y = 0; y < client.bottom; ++y) {
+        for (LONG x = 0; x < client.right; ++x) {
+            const bool filled = GetPixel(dc, x, y) == fill;
+            if (x >= kPageWidth || y >= kPageHeight) {
+                aroundFilled += filled ? 1 : 0;
+            } else if (x == 0 || y == 0 || x == kPageWidth - 1 || y == kPageHeight - 1) {
+                frameFilled += filled ? 1 : 0;
+            } else {
+                ++inside;
+                insideFilled += filled ? 1 : 0;
+            }
+        }
+    }
+    ReleaseDC(printed_, dc);
+    const std::string size = " (control " + std::to_string(client.right) + " x " + std::to_string(client.bottom) + ")";
+    EXPECT_EQ(insideFilled, inside) << "the pattern leaves part of the page's inside" << size;
+    EXPECT_EQ(frameFilled, 0u) << "the pattern covers the page's frame" << size;
+    EXPECT_EQ(aroundFilled, 0u) << "the pattern spills beside the page" << size;
 }
 
 // The top row shows the printed sheet, the arrow and its copy once each: the two small page

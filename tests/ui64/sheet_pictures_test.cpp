@@ -51,8 +51,6 @@ std::set<DWORD> ShownPictureIds(SettingsContext* ctx) {
             const DWORD kind = entry->controlKind;
             if (kind == kValuePicture || (kind == kDrawnList && (entry->optionFlags & kFlagPictureList) != 0))
                 ids.insert(values.begin(), values.end());
-            if (kind == kValuePicture && node == nullptr)
-                if (const DWORD picture = UiFindFixedPicture(entry->controlId)) ids.insert(picture);
             if (kind == kDrawnCombo)
                 for (const DWORD v : values)
                     if (const DWORD picture = UiFindValuePicture(entry, v)) ids.insert(picture);
@@ -131,10 +129,10 @@ TEST_P(SheetPicturesTest, EveryPictureLoadsFromTheModuleItsIdBelongsTo) {
     // The two-colour mode's picture goes with its button, which the monochrome printer hides.
     EXPECT_EQ(ids.count(6909u), finisher ? 1u : 0u);
     for (const DWORD id : {6136u, 6145u, 6146u}) EXPECT_EQ(ids.count(id), finisher ? 1u : 0u) << id;
-    // The copy-protection dialog: the previews of the printed page and its copy (the masking
-    // patterns' pictures are checked where their list draws them); the small pages beside them
-    // are hidden by the models.
-    for (const DWORD id : {6915u, 6919u, 6920u}) EXPECT_EQ(ids.count(id), 1u) << id;
+    // The copy-protection dialog: the page of the previews of the printed page and its copy,
+    // and the arrow between them (the masking patterns' pictures are checked where their list
+    // draws them); the small pages beside them are hidden by the models.
+    for (const DWORD id : {6915u, 7414u}) EXPECT_EQ(ids.count(id), 1u) << id;
     for (const DWORD id : {6914u, 6916u}) EXPECT_EQ(ids.count(id), 0u) << id;
     // The cover and slip-sheet dialogs: the cover, the slip sheet, and each sheet as it is
     // printed (blank, on its front, on both sides; a slip sheet blank or printed).
@@ -729,6 +727,10 @@ constexpr NodePictureRow kNodePictures[] = {
     {Page::QXD_IDD_DIALOG_INIT, 3462, 0, 0, Resource::IDB_A4FIT, Resource::IDB_A4FIT},
     {Page::QXD_IDD_EDIT, 2928, 0, 0, Resource::IDB_COPYGUARD, Resource::IDB_COPYGUARD},
     {Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, 3908, 0, 0, Resource::IDB_ILLEGALCOPY_ARROW, Resource::IDB_ILLEGALCOPY_ARROW},
+    {Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW, 0, 0,
+     Resource::IDB_ILLEGALCOPY_PAGE_P, Resource::IDB_ILLEGALCOPY_PAGE_P},
+    {Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW, 0, 0,
+     Resource::IDB_ILLEGALCOPY_PAGE_P, Resource::IDB_ILLEGALCOPY_PAGE_P},
     {Page::QXD_IDD_DIALOG_MARGIN, 3683, 0, 0, Resource::IDB_MARGIN_SIMPLEX, Resource::IDB_MARGIN_SIMPLEX},
     {Page::QXD_IDD_DIALOG_MARGIN, 3692, 0, 0, Resource::IDB_MARGIN_DUPLEX, Resource::IDB_MARGIN_DUPLEX},
     {Page::QXD_IDD_DIALOG_USER_BALANCE, Control::QXD_IDC_USER_QUALITY_SAMPLE, 0, 0, Resource::IDB_USER_QUALITY_SAMPLE,
@@ -784,8 +786,8 @@ TEST_P(SheetPicturesTest, PictureControlsShowThePicturesTheirNodesName) {
     }
 }
 
-// A picture control without a node draws nothing, whatever it is; only the sheet preview and
-// the copy-protection dialog's two previews, which have none in either model, draw without one.
+// A picture control without a node draws nothing, whatever it is; only the sheet preview, which
+// has none in either model, draws without one.
 TEST_P(SheetPicturesTest, APictureControlWithoutNodeDrawsNothing) {
     constexpr int kSide = 40;
     HWND page = OpenSheetPage(Page::QXD_IDD_PRINTQUALITY);
@@ -797,14 +799,6 @@ TEST_P(SheetPicturesTest, APictureControlWithoutNodeDrawsNothing) {
     const std::vector<COLORREF> pixels = PaintValuePicture(page, Page::QXD_IDD_PRINTQUALITY, picture, kSide);
     picture->node = kept;
     EXPECT_EQ(DistinctColours(pixels), 1u) << "a picture drawn without a node";
-
-    for (const WORD preview : {Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW,
-                               Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW}) {
-        ControlEntry* entry = ControlOf(Page::QXD_IDD_DIALOG_ILLEGALCOPY_PROTECT, preview);
-        ASSERT_NE(entry, nullptr) << preview;
-        EXPECT_EQ(MdlFindNodeByKey(entry->nameKey, ctx_), nullptr) << preview;
-        EXPECT_NE(UiFindFixedPicture(preview), 0u) << preview;
-    }
 }
 
 // The printer picture of the device options page shows the options installed, each at its

@@ -1,6 +1,6 @@
-// The sheet preview and the fixed pictures. The preview is drawn from the settings the page
-// shows at the moment of painting; the page refresh repaints it when one of them changed, so
-// it follows each change of orientation, N-up, layout order and paper.
+// The sheet preview, drawn from the settings the page shows at the moment of painting; the
+// page refresh repaints it when one of them changed, so it follows each change of
+// orientation, N-up, layout order and paper.
 #include "controls/page_preview.h"
 
 #include <algorithm>
@@ -55,30 +55,7 @@ constexpr PaperSides kPapers[] = {
     {28, 162, 229}, {37, 98, 191},
 };
 
-struct FixedPicture {
-    WORD controlId;
-    WORD pictureId;
-};
-// The copy-protection dialog's previews of the printed sheet and of its copy: the only picture
-// controls without a node. The stamp and copy-guard module paints the pattern and the hidden
-// text over their pages, which the page pictures of the value pictures' magnifier lists (a
-// portrait page of 50 x 69 pixels) would not fit.
-constexpr FixedPicture kFixedPictures[] = {
-    {Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW, Resource::IDB_ILLEGALCOPY_PRINTED_PREVIEW},
-    {Control::QXD_IDC_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW, Resource::IDB_ILLEGALCOPY_COPIED_PREVIEW},
-};
-
 LONG Setting(SettingsContext* ctx, WORD id) { return static_cast<LONG>(CfgGetItemValue(ctx, id)); }
-
-// The copy-protection dialog's pictures of the printed sheet and of its copy (drawn by
-// resources/tools/draw_pictures.py): 48 x 60 pixels, their page from (3, 1) to (45, 59).
-constexpr DWORD kPrintedSheetPicture = Resource::IDB_ILLEGALCOPY_PRINTED_PREVIEW;
-constexpr DWORD kCopiedSheetPicture = Resource::IDB_ILLEGALCOPY_COPIED_PREVIEW;
-constexpr LONG kCopiedSheetWidth = 48;
-constexpr LONG kCopiedSheetHeight = 60;
-constexpr RECT kCopiedSheetPage{3, 1, 45, 59};
-// How far up and left of the rectangle's middle the copy-guard drawer puts a portrait page.
-constexpr LONG kPageDrawerShift = 2;
 
 void Fill(HDC dc, const RECT& r, COLORREF colour) {
     HBRUSH brush = CreateSolidBrush(colour);
@@ -315,26 +292,4 @@ BOOL UiDrawSheetPreview(SettingsContext* ctx, PageEntry* page, ControlEntry* ent
         UiFlushPictureBatch(ctx, window, nullptr);
     }
     return drawn;
-}
-
-BOOL UiFixedPicturePage(DWORD picture, const RECT& area, RECT* lensArea, LONG* width, LONG* height) {
-    if (picture != kPrintedSheetPicture && picture != kCopiedSheetPicture) return FALSE;
-    if (lensArea == nullptr || width == nullptr || height == nullptr) return FALSE;
-    // The page drawers take the page image as the event's size less 2, placed 2 pixels left of
-    // and 2 above the middle of the rectangle: the rectangle is the area moved so that this
-    // image falls on the picture's page, which is centred in the area.
-    const LONG pageWidth = kCopiedSheetPage.right - kCopiedSheetPage.left;
-    const LONG pageHeight = kCopiedSheetPage.bottom - kCopiedSheetPage.top;
-    const LONG dx = kCopiedSheetPage.left - kCopiedSheetWidth / 2 + pageWidth / 2 + kPageDrawerShift;
-    const LONG dy = kCopiedSheetPage.top - kCopiedSheetHeight / 2 + pageHeight / 2 + kPageDrawerShift;
-    *lensArea = {area.left + dx, area.top + dy, area.right + dx, area.bottom + dy};
-    *width = pageWidth + 2;
-    *height = pageHeight + 2;
-    return TRUE;
-}
-
-DWORD UiFindFixedPicture(DWORD controlId) {
-    for (const FixedPicture& row : kFixedPictures)
-        if (row.controlId == controlId) return row.pictureId;
-    return 0;
 }

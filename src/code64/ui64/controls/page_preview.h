@@ -1,5 +1,5 @@
-// Pictures the user interface composes itself from the current settings: the preview of the
-// printed sheet, and the fixed pictures of controls that no setting's value names.
+// The preview of the printed sheet, which the user interface composes itself from the current
+// settings.
 #pragma once
 
 #include <platform/windows.h>
@@ -27,12 +27,3 @@ BOOL UiSheetPreviewSettingChanged(SettingsContext* ctx);
 // the poster's sheets, the paper's name under it. The stamp and copy-guard modules draw
 // over the sheet through the picture-lens event. False when nothing could be drawn.
 BOOL UiDrawSheetPreview(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect);
-
-// The picture id of a picture control whose model has no node for it (0: none).
-DWORD UiFindFixedPicture(DWORD controlId);
-
-// A fixed picture that shows a page (the copy-protection dialog's printed sheet and its
-// copy): the size of its page image and the rectangle to give the page drawers of the stamp
-// and copy-guard modules (the picture-lens event) so that they draw on its page, for the
-// picture centred in the area. FALSE for any other picture.
-BOOL UiFixedPicturePage(DWORD picture, const RECT& area, RECT* lensArea, LONG* width, LONG* height);

@@ -79,42 +79,6 @@ DWORD SampleColours(SettingsContext* ctx, const ControlEntry* entry) {
 
 }  // namespace
 
-void UiDrawFixedPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect,
-                      DWORD picture) {
-    if (dc != nullptr && rect == nullptr) dc = nullptr;
-    if (dc == nullptr && entry->window == nullptr) return;
-    UiFrameState& frame = ctx->work->frame;
-    if (dc != nullptr) frame.paintDC = dc;
-    const DWORD flags = SampleColours(ctx, entry);
-    UiBeginPictureBatch(ctx);
-    RECT area{};
-    if (dc != nullptr) {
-        UiDrawSettingsPicture(ctx, page, entry, nullptr, rect, picture, flags, kIntoCallerDC);
-        area = {0, 0, rect->right - rect->left, rect->bottom - rect->top};
-    } else {
-        UiDrawSettingsPicture(ctx, page, entry, entry->window, nullptr, picture, flags, kIntoWindow);
-        GetClientRect(entry->window, &area);
-    }
-    // A picture of a page: the stamp and copy-guard modules draw over its page as over the
-    // pages of the settings' pictures (the copy-protection dialog's printed page and its copy
-    // show the pattern and the hidden text as they are set).
-    if (frame.batchActive != 0) {
-        RECT lensArea{};
-        LONG pageWidth = 0, pageHeight = 0;
-        if (UiFixedPicturePage(picture, area, &lensArea, &pageWidth, &pageHeight)) {
-            UiPictureLensEvent lens{entry, pageWidth, pageHeight, dc, &lensArea, 0};
-            CfgDispatchEvent(ctx, kEventPictureLens, &lens);
-        }
-    }
-    if (dc != nullptr) {
-        UiFlushPictureBatch(ctx, nullptr, rect);
-        frame.paintDC = nullptr;
-    } else {
-        UiFlushPictureBatch(ctx, entry->window, nullptr);
-    }
-    ResetColors(frame);
-}
-
 std::vector<DWORD> UiListNodeValueIds(const ModelNode* node) {
     std::vector<DWORD> ids;
     if (node == nullptr) return ids;
@@ -131,12 +95,8 @@ DWORD UiGetNodeListKind(const ModelNode* node) { return node != nullptr ? MdlNod
 void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect) {
     if (ctx == nullptr || ctx->work == nullptr || entry == nullptr) return;
     if (entry->node == nullptr) {
-        // No setting's values to show: the sheet preview is composed from the settings, the
-        // copy-protection dialog's previews show their sheet under the pattern and text set.
-        if (UiGetKindRecord(entry, kRecordPreview) != nullptr)
-            UiDrawSheetPreview(ctx, page, entry, dc, rect);
-        else if (const DWORD picture = UiFindFixedPicture(entry->controlId))
-            UiDrawFixedPicture(ctx, page, entry, dc, rect, picture);
+        // No setting's values to show: the sheet preview is composed from the settings.
+        if (UiGetKindRecord(entry, kRecordPreview) != nullptr) UiDrawSheetPreview(ctx, page, entry, dc, rect);
         return;
     }
     const std::vector<DWORD> values = UiListNodeValueIds(entry->node);

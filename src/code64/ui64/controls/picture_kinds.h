@@ -45,11 +45,6 @@ std::vector<DWORD> UiListNodeValueIds(const ModelNode* node);
 // The node's list kind (the low byte of its type word): 1 a single-choice list.
 DWORD UiGetNodeListKind(const ModelNode* node);
 
-// Paints a fixed picture (a picture id of the picture table) composed on the control's
-// background as value pictures are: into the rectangle of the DC when both are given, else into the control's window (through
-// the frame's paint DC while the caller paints the window).
-void UiDrawFixedPicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect,
-                        DWORD picture);
 // Paints a value picture: into the rectangle of the DC when both are given (the DC is the
 // shared paint DC meanwhile), else into the control's window.
 void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect);
