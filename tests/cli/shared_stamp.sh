@@ -37,10 +37,10 @@ grep -q -x '  | @PJL SET WMKCOLOR=GREEN' out.txt || { grep WMK out.txt; fail "th
 green=$(stored_colour)
 [ -n "$green" ] && [ "$green" != 0 ] || fail "the stamp was stored as colour '$green'"
 
-# The monochrome printer offers black alone and prints the stamp black; its stamp keeps green.
+# The monochrome printer shows no colour list and prints the stamp black; its stamp keeps green.
 sheet M
-grep -q 'QXD_IDC_STAMP_CHAR_CHOICE_COLOR (.*1 items, nothing selected' ui.txt ||
-    { grep CHOICE_COLOR ui.txt; fail "the monochrome printer's colour list is not black alone"; }
+grep -q 'QXD_IDC_STAMP_CHAR_CHOICE_COLOR (.*hidden' ui.txt ||
+    { grep CHOICE_COLOR ui.txt; fail "the monochrome printer shows a colour list"; }
 grep -q -x '  | @PJL SET WMKCOLOR=BLACK' out.txt || { grep WMK out.txt; fail "the monochrome job is not black"; }
 [ "$(stored_colour)" = "$green" ] || fail "the monochrome printer stored colour $(stored_colour) over the stamp's green"
 

@@ -194,12 +194,13 @@ row media_M              M "-" "doc; $MEDIA \"Thick paper\"; press OK" "MEDIATYP
 row stamp_C              C "-" "doc; $STAMP; press OK" "stamp=CONFIDENTIAL"
 row stamp_M              M "-" "doc; $STAMP; press OK" "stamp=CONFIDENTIAL"
 # The built-in stamp is red: the copier offers the colours and tells the printer red (at half
-# density); the monochrome printer offers black alone, and the job tells the printer black,
-# while the stamp keeps its red (no colour of the list is chosen) for the printers that have it.
-row stamp_colour_C       C "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_STAMP; show QXD_IDC_STAMP_CHAR_CHOICE_COLOR; press OK; press OK" \
-    "stamp=CONFIDENTIAL shown:QXD_IDC_STAMP_CHAR_CHOICE_COLOR=Red said:enabled,+7+items WMKCOLOR=RED WMKDENSITY=50"
-row stamp_black_M        M "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_STAMP; show QXD_IDC_STAMP_CHAR_CHOICE_COLOR; press OK; press OK" \
-    "stamp=CONFIDENTIAL said:enabled,+1+items,+nothing+selected WMKCOLOR=BLACK WMKDENSITY=50"
+# density); the monochrome printer shows no colour list (nor its label) and the job tells the
+# printer black, while the stamp keeps its red for the printers that have it.
+STAMPCOLOUR="click QXD_IDC_EDIT_BUTTON_STAMP; show QXD_IDC_STAMP_CHAR_STATIC_COLOR; show QXD_IDC_STAMP_CHAR_CHOICE_COLOR"
+row stamp_colour_C       C "-" "doc; $STAMP; $STAMPCOLOUR; press OK; press OK" \
+    "stamp=CONFIDENTIAL shown:QXD_IDC_STAMP_CHAR_CHOICE_COLOR=Red said:enabled,+7+items WMKCOLOR=RED WMKDENSITY=50 said:QXD_IDC_STAMP_CHAR_STATIC_COLOR+(3642):+Static+\"Colour:\",+visible"
+row stamp_black_M        M "-" "doc; $STAMP; $STAMPCOLOUR; press OK; press OK" \
+    "stamp=CONFIDENTIAL WMKCOLOR=BLACK WMKDENSITY=50 said:QXD_IDC_STAMP_CHAR_STATIC_COLOR+(3642):+Static+\"Colour:\",+hidden said:QXD_IDC_STAMP_CHAR_CHOICE_COLOR+(3643):+ComboBox,+hidden"
 row tonersave_C          C "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 row tonersave_M          M "-" "doc; $TONER; press OK" "ECONOMODE=ON"
 # The toner-save level chosen under the page's level label reaches the job.
