@@ -71,7 +71,7 @@ shows around the picture.
   as numbered cells in their order (the first cell dark, the second light), the poster's sheets with their seams
   over the enlarged page (in colour on the colour copier, in greys on the monochrome printer),
   the binding edge, the booklet's fold and spine, the punch holes and the staples at their
-  edge.
+  edge, the cover's turned-down corner and the slip sheet's tab.
 
 Each picture goes to the module that the driver's picture ranges name for its id: the ids
 of the string modules into OUTPUT_FOLDER/string_module (a list row of a language into its
@@ -239,7 +239,10 @@ PREVIEW_PICTURES = {
     6114: ("IDB_I_DUP_L_P", "binding L", "P"), 6115: ("IDB_I_DUP_L_L", "binding L", "L"),
     6116: ("IDB_I_DUP_R_P", "binding R", "P"), 6117: ("IDB_I_DUP_R_L", "binding R", "L"),
     6118: ("IDB_I_DUP_T_P", "binding T", "P"), 6119: ("IDB_I_DUP_T_L", "binding T", "L"),
+    6126: ("IDB_I_COVER_P", "cover", "P"), 6127: ("IDB_I_COVER_L", "cover", "L"),
+    6128: ("IDB_I_SLIP_P", "slip", "P"), 6129: ("IDB_I_SLIP_L", "slip", "L"),
 }
+SLIP = (90, 170, 90)
 CELL_EDGE = (150, 150, 160)
 SEAM = (200, 60, 60)
 
@@ -1227,6 +1230,22 @@ def draw_preview_layer(kind, width, height):
             else:
                 for y in (height // 3, height * 2 // 3):
                     c.rect(width // 2 - 1, y - 3, width // 2 + 1, y + 4, STAPLE)
+        return c
+    if words[0] == "cover":
+        # The cover's corner turned down at the bottom right, in the cover's colour.
+        side = 14
+        for y in range(height - 1 - side, height - 1):
+            for x in range(width - 1 - side, width - 1):
+                d = (x - (width - 1 - side)) + (y - (height - 1 - side))
+                if d >= side:
+                    c.dot(x, y, COVER)
+                if d == side:
+                    c.dot(x, y, COVER_EDGE)
+        return c
+    if words[0] == "slip":
+        # A slip sheet's tab standing out at the right edge, halfway down.
+        c.rect(width - 6, height // 2 - 8, width - 1, height // 2 + 8, SLIP)
+        c.frame(width - 6, height // 2 - 8, width - 1, height // 2 + 8, EDGE)
         return c
     raise SystemExit("no drawing for the preview layer " + kind)
 

@@ -894,6 +894,8 @@ constexpr COLORREF kNumber = RGB(32, 32, 32);
 constexpr COLORREF kSeam = RGB(200, 60, 60);
 constexpr COLORREF kStaple = RGB(40, 40, 40);
 constexpr COLORREF kHole = RGB(48, 48, 48);
+constexpr COLORREF kCover = RGB(236, 186, 70);
+constexpr COLORREF kSlip = RGB(90, 170, 90);
 
 class SheetPreviewTest : public SheetPicturesTest {
 protected:
@@ -1011,6 +1013,8 @@ struct PreviewRow {
     int seamsDown;
     POINT staple;  // {0, 0}: none
     POINT holes;   // {0, 0}: none
+    POINT cover;   // the cover's corner, {0, 0}: none
+    POINT slip;    // the slip sheet's tab, {0, 0}: none
 };
 
 using R = PreviewSetting;
@@ -1074,20 +1078,26 @@ const std::vector<PreviewRow>& PreviewRows() {
         {"booklet bound left", false, kPortrait,
          {{Item::zdmFuncSelectDuplex, 1}, {Item::zdmDuplexType, res::IDB_E_BOO_AL_P}},
          {res::IDB_I_PAGE_P, res::IDB_I_BOO_AL_C_P}, {res::IDB_I_PAGE_P, res::IDB_I_BOO_AL_M_P}, {}, {}, 0, 0, {}, {}},
+        {"cover and slip sheets", false, kPortrait, {{Item::zdmFuncSelectCover, 1}, {Item::zdmFuncSelectMark, 1}},
+         {res::IDB_I_PAGE_P, res::IDB_I_COVER_P, res::IDB_I_SLIP_P}, {res::IDB_I_PAGE_P, res::IDB_I_COVER_P, res::IDB_I_SLIP_P},
+         {}, {}, 0, 0, {}, {}, {1, 1}, {1, 0}},
+        {"slip sheets, landscape", false, kLandscape, {{Item::zdmFuncSelectMark, 1}},
+         {res::IDB_I_PAGE_L, res::IDB_I_SLIP_L}, {res::IDB_I_PAGE_L, res::IDB_I_SLIP_L}, {}, {}, 0, 0, {}, {}, {}, {1, 0}},
     };
     return rows;
 }
 
 // Each row's settings show the page of the orientation and the layers they call for, and the
 // painted preview has them where they belong: the page upright or turned, the cells in their
-// order, the poster's seams, the staples and the holes at their edge.
+// order, the poster's seams, the staples and the holes at their edge, the cover's corner and the
+// slip sheet's tab.
 TEST_P(SheetPreviewTest, ShowsTheLayersTheSettingsCallFor) {
     const bool copier = std::string(GetParam()) == "QSVLC4525.PPD";
     ASSERT_NE(preview_->node, nullptr) << "the preview has no node";
     for (const PreviewRow& row : PreviewRows()) {
         if (row.copierOnly && !copier) continue;
         for (const WORD id : {Item::zdmFuncSelectNup, Item::zdmFuncSelectStaple, Item::zdmFuncSelectPunch,
-                              Item::zdmFuncSelectDuplex})
+                              Item::zdmFuncSelectDuplex, Item::zdmFuncSelectCover, Item::zdmFuncSelectMark})
             CfgSetItemValue(ctx_, id, 0);
         CfgSetItemValue(ctx_, Item::dmOrientation, row.orientation);
         for (const PreviewSetting& s : row.settings) CfgSetItemEncoded(ctx_, s.setting, s.value);
@@ -1113,6 +1123,11 @@ TEST_P(SheetPreviewTest, ShowsTheLayersTheSettingsCallFor) {
         EXPECT_EQ(staple.y, row.staple.y) << row.what << ": staples";
         EXPECT_EQ(holes.x, row.holes.x) << row.what << ": holes";
         EXPECT_EQ(holes.y, row.holes.y) << row.what << ": holes";
+        const POINT cover = painted.Where(kCover, page), slip = painted.Where(kSlip, page);
+        EXPECT_EQ(cover.x, row.cover.x) << row.what << ": cover";
+        EXPECT_EQ(cover.y, row.cover.y) << row.what << ": cover";
+        EXPECT_EQ(slip.x, row.slip.x) << row.what << ": slip sheet";
+        EXPECT_EQ(slip.y, row.slip.y) << row.what << ": slip sheet";
     }
 }
 
