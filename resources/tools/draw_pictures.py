@@ -71,7 +71,8 @@ shows around the picture.
   as numbered cells in their order (the first cell dark, the second light), the poster's sheets with their seams
   over the enlarged page (in colour on the colour copier, in greys on the monochrome printer),
   the binding edge, the booklet's fold and spine, the punch holes and the staples at their
-  edge, the cover's turned-down corner and the slip sheet's tab.
+  edge, the printed content's outline shrunk or grown by the zoom, the cover's turned-down
+  corner and the slip sheet's tab.
 
 Each picture goes to the module that the driver's picture ranges name for its id: the ids
 of the string modules into OUTPUT_FOLDER/string_module (a list row of a language into its
@@ -239,6 +240,8 @@ PREVIEW_PICTURES = {
     6114: ("IDB_I_DUP_L_P", "binding L", "P"), 6115: ("IDB_I_DUP_L_L", "binding L", "L"),
     6116: ("IDB_I_DUP_R_P", "binding R", "P"), 6117: ("IDB_I_DUP_R_L", "binding R", "L"),
     6118: ("IDB_I_DUP_T_P", "binding T", "P"), 6119: ("IDB_I_DUP_T_L", "binding T", "L"),
+    6120: ("IDB_I_SCA_S_P", "scale smaller", "P"), 6121: ("IDB_I_SCA_S_L", "scale smaller", "L"),
+    6122: ("IDB_I_SCA_L_P", "scale larger", "P"), 6123: ("IDB_I_SCA_L_L", "scale larger", "L"),
     6126: ("IDB_I_COVER_P", "cover", "P"), 6127: ("IDB_I_COVER_L", "cover", "L"),
     6128: ("IDB_I_SLIP_P", "slip", "P"), 6129: ("IDB_I_SLIP_L", "slip", "L"),
 }
@@ -1230,6 +1233,29 @@ def draw_preview_layer(kind, width, height):
             else:
                 for y in (height // 3, height * 2 // 3):
                     c.rect(width // 2 - 1, y - 3, width // 2 + 1, y + 4, STAPLE)
+        return c
+    if words[0] == "scale":
+        # The printed content's outline, dashed: shrunk into the middle of the page with arrows
+        # from the corners in, or grown to the page's edges with arrows from the middle out.
+        def dashed(x0, y0, x1, y1):
+            for x in range(x0, x1, 3):
+                c.rect(x, y0, min(x + 2, x1), y0 + 1, MARK)
+                c.rect(x, y1 - 1, min(x + 2, x1), y1, MARK)
+            for y in range(y0, y1, 3):
+                c.rect(x0, y, x0 + 1, min(y + 2, y1), MARK)
+                c.rect(x1 - 1, y, x1, min(y + 2, y1), MARK)
+        if words[1] == "smaller":
+            x0, y0, x1, y1 = width // 4, height // 4, width - width // 4, height - height // 4
+            dashed(x0, y0, x1, y1)
+            for (ax, ay), (bx, by) in (((3, 3), (x0 - 1, y0 - 1)), ((width - 4, 3), (x1, y0 - 1)),
+                                       ((3, height - 4), (x0 - 1, y1)), ((width - 4, height - 4), (x1, y1))):
+                c.line(ax, ay, bx, by, MARK)
+        else:
+            dashed(3, 3, width - 3, height - 3)
+            cx0, cy0, cx1, cy1 = width * 2 // 5, height * 2 // 5, width * 3 // 5, height * 3 // 5
+            for (ax, ay), (bx, by) in (((cx0, cy0), (5, 5)), ((cx1, cy0), (width - 6, 5)),
+                                       ((cx0, cy1), (5, height - 6)), ((cx1, cy1), (width - 6, height - 6))):
+                c.line(ax, ay, bx, by, MARK)
         return c
     if words[0] == "cover":
         # The cover's corner turned down at the bottom right, in the cover's colour.

@@ -1081,6 +1081,15 @@ const std::vector<PreviewRow>& PreviewRows() {
         {"cover and slip sheets", false, kPortrait, {{Item::zdmFuncSelectCover, 1}, {Item::zdmFuncSelectMark, 1}},
          {res::IDB_I_PAGE_P, res::IDB_I_COVER_P, res::IDB_I_SLIP_P}, {res::IDB_I_PAGE_P, res::IDB_I_COVER_P, res::IDB_I_SLIP_P},
          {}, {}, 0, 0, {}, {}, {1, 1}, {1, 0}},
+        {"zoomed to 50 per cent", false, kPortrait,
+         {{Item::zdmFuncSelectScale, 1}, {Item::zdmScaleType, res::IDS_SCALE_ZOOM}, {Item::zdmScaleH, 50}},
+         {res::IDB_I_PAGE_P, res::IDB_I_SCA_S_P}, {res::IDB_I_PAGE_P, res::IDB_I_SCA_S_P}, {}, {}, 0, 0, {}, {}},
+        {"zoomed to 200 per cent, landscape", false, kLandscape,
+         {{Item::zdmFuncSelectScale, 1}, {Item::zdmScaleType, res::IDS_SCALE_ZOOM}, {Item::zdmScaleH, 200}},
+         {res::IDB_I_PAGE_L, res::IDB_I_SCA_L_L}, {res::IDB_I_PAGE_L, res::IDB_I_SCA_L_L}, {}, {}, 0, 0, {}, {}},
+        {"fitted to the paper", false, kPortrait,
+         {{Item::zdmFuncSelectScale, 1}, {Item::zdmScaleType, res::IDS_SCALE_PAPER}, {Item::zdmScaleH, 50}},
+         {res::IDB_I_PAGE_P}, {res::IDB_I_PAGE_P}, {}, {}, 0, 0, {}, {}},
         {"slip sheets, landscape", false, kLandscape, {{Item::zdmFuncSelectMark, 1}},
          {res::IDB_I_PAGE_L, res::IDB_I_SLIP_L}, {res::IDB_I_PAGE_L, res::IDB_I_SLIP_L}, {}, {}, 0, 0, {}, {}, {}, {1, 0}},
     };
@@ -1097,7 +1106,8 @@ TEST_P(SheetPreviewTest, ShowsTheLayersTheSettingsCallFor) {
     for (const PreviewRow& row : PreviewRows()) {
         if (row.copierOnly && !copier) continue;
         for (const WORD id : {Item::zdmFuncSelectNup, Item::zdmFuncSelectStaple, Item::zdmFuncSelectPunch,
-                              Item::zdmFuncSelectDuplex, Item::zdmFuncSelectCover, Item::zdmFuncSelectMark})
+                              Item::zdmFuncSelectDuplex, Item::zdmFuncSelectCover, Item::zdmFuncSelectMark,
+                              Item::zdmFuncSelectScale})
             CfgSetItemValue(ctx_, id, 0);
         CfgSetItemValue(ctx_, Item::dmOrientation, row.orientation);
         for (const PreviewSetting& s : row.settings) CfgSetItemEncoded(ctx_, s.setting, s.value);
