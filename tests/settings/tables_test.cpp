@@ -189,7 +189,8 @@ TEST(SymbolRows, TellingRows) {
 
 TEST(SymbolRows, ResourceNameMembers) {
     // Free names added for the models: the pictures of the picture controls that show no
-    // setting's value (named by the controls' nodes), each a picture of the bitmap module.
+    // setting's value (named by the controls' nodes), pictures of the bitmap module, and the
+    // sheet preview's pages and layers of the string module.
     const std::set<std::string> addedPictures = {
         "IDB_Q_E_POP", "IDB_Q_E_BALANCE", "IDB_Q_E_SPEED", "IDB_A4FIT", "IDB_COPYGUARD", "IDB_ILLEGALCOPY_PRINTED",
         "IDB_ILLEGALCOPY_ARROW", "IDB_ILLEGALCOPY_COPIED", "IDB_MARGIN_SIMPLEX", "IDB_MARGIN_DUPLEX",
