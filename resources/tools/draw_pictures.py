@@ -63,6 +63,16 @@ shows around the picture.
   and a row of greys, every pixel opaque; 6926 is the same in greys, for a printer without
   colour (the monochrome model names it). The driver recolours their colour tables by the brightness, contrast, saturation
   and balance being set, so they must stay palette pictures.
+- The sheet preview of the document pages is composed of layers of the printed page's size,
+  portrait 50 x 69 and landscape 68 x 50 (the page the stamp and the copy guard are drawn
+  over), each transparent where it adds nothing; the picture table centres them all in the
+  preview, so they lie over each other. The models show the page of the orientation (6013
+  portrait, 6014 landscape) and over it the layers the settings call for: the pages per sheet
+  as numbered cells in their order (the first cell dark, the second light), the poster's sheets with their seams
+  over the enlarged page (in colour on the colour copier, in greys on the monochrome printer),
+  the binding edge, the booklet's fold and spine, the punch holes and the staples at their
+  edge, the printed content's outline shrunk or grown by the zoom, the cover's turned-down
+  corner and the slip sheet's tab.
 
 Each picture goes to the module that the driver's picture ranges name for its id: the ids
 of the string modules into OUTPUT_FOLDER/string_module (a list row of a language into its
@@ -196,6 +206,49 @@ COVER_EDGE = (150, 104, 20)
 # draws them inside the frame, from (1, 1) to a pixel short of the right and bottom edges.
 PAGE_PICTURES = {7414: ("IDB_ILLEGALCOPY_PAGE_P", 50, 69), 7415: ("IDB_ILLEGALCOPY_PAGE_L", 68, 50)}
 
+# The sheet preview's page and its layers, at the printed page's size: {id: (name, drawing,
+# orientation)}. The N-up orders: A across, B right to left, C down the columns, D right to left
+# down the columns; two pages lie side by side on a portrait page and one above the other on a
+# landscape one.
+PREVIEW_SIZE = {"P": (50, 69), "L": (68, 50)}
+PREVIEW_PICTURES = {
+    6013: ("IDB_I_PAGE_P", "page", "P"), 6014: ("IDB_I_PAGE_L", "page", "L"),
+    6065: ("IDB_I_ARR_2A_P", "nup 2 A", "P"), 6066: ("IDB_I_ARR_2B_P", "nup 2 B", "P"),
+    6067: ("IDB_I_ARR_2A_L", "nup 2 A", "L"),
+    6068: ("IDB_I_ARR_4A_P", "nup 4 A", "P"), 6070: ("IDB_I_ARR_4C_P", "nup 4 C", "P"),
+    6072: ("IDB_I_ARR_4A_L", "nup 4 A", "L"),
+    6017: ("IDB_I_NUP_4C_L", "nup 4 C", "L"), 6018: ("IDB_I_NUP_9A_P", "nup 9 A", "P"),
+    6019: ("IDB_I_NUP_9A_L", "nup 9 A", "L"),
+    6084: ("IDB_I_ARR_16A_P", "nup 16 A", "P"), 6088: ("IDB_I_ARR_16A_L", "nup 16 A", "L"),
+    6015: ("IDB_I_POS_2_P", "poster 2 C", "P"), 6016: ("IDB_I_POS_2_L", "poster 2 C", "L"),
+    6045: ("IDB_I_POS_4_M_P", "poster 4 M", "P"), 6046: ("IDB_I_POS_4_C_P", "poster 4 C", "P"),
+    6047: ("IDB_I_POS_4_M_L", "poster 4 M", "L"), 6048: ("IDB_I_POS_4_C_L", "poster 4 C", "L"),
+    6049: ("IDB_I_POS_9_M_P", "poster 9 M", "P"), 6050: ("IDB_I_POS_9_C_P", "poster 9 C", "P"),
+    6051: ("IDB_I_POS_9_M_L", "poster 9 M", "L"), 6052: ("IDB_I_POS_9_C_L", "poster 9 C", "L"),
+    6053: ("IDB_I_BOO_AL_M_P", "booklet L M", "P"), 6054: ("IDB_I_BOO_AL_C_P", "booklet L C", "P"),
+    6057: ("IDB_I_BOO_A_M_L", "booklet T M", "L"), 6058: ("IDB_I_BOO_A_C_L", "booklet T C", "L"),
+    6055: ("IDB_I_BOO_AR_M_P", "booklet R M", "P"), 6056: ("IDB_I_BOO_AR_C_P", "booklet R C", "P"),
+    6092: ("IDB_I_STP_1L_P", "staple 1L", "P"), 6093: ("IDB_I_STP_1L_L", "staple 1L", "L"),
+    6094: ("IDB_I_STP_1R_P", "staple 1R", "P"), 6095: ("IDB_I_STP_1R_L", "staple 1R", "L"),
+    6100: ("IDB_I_STP_2L_P", "staple 2L", "P"), 6101: ("IDB_I_STP_2L_L", "staple 2L", "L"),
+    6102: ("IDB_I_STP_2R_P", "staple 2R", "P"), 6103: ("IDB_I_STP_2R_L", "staple 2R", "L"),
+    6104: ("IDB_I_STP_2T_P", "staple 2T", "P"), 6105: ("IDB_I_STP_2T_L", "staple 2T", "L"),
+    6106: ("IDB_I_STP_2M_P", "staple 2M", "P"), 6107: ("IDB_I_STP_2M_L", "staple 2M", "L"),
+    6108: ("IDB_I_PUN_L_P", "punch L", "P"), 6109: ("IDB_I_PUN_L_L", "punch L", "L"),
+    6110: ("IDB_I_PUN_R_P", "punch R", "P"), 6111: ("IDB_I_PUN_R_L", "punch R", "L"),
+    6112: ("IDB_I_PUN_T_P", "punch T", "P"), 6113: ("IDB_I_PUN_T_L", "punch T", "L"),
+    6114: ("IDB_I_DUP_L_P", "binding L", "P"), 6115: ("IDB_I_DUP_L_L", "binding L", "L"),
+    6116: ("IDB_I_DUP_R_P", "binding R", "P"), 6117: ("IDB_I_DUP_R_L", "binding R", "L"),
+    6118: ("IDB_I_DUP_T_P", "binding T", "P"), 6119: ("IDB_I_DUP_T_L", "binding T", "L"),
+    6120: ("IDB_I_SCA_S_P", "scale smaller", "P"), 6121: ("IDB_I_SCA_S_L", "scale smaller", "L"),
+    6122: ("IDB_I_SCA_L_P", "scale larger", "P"), 6123: ("IDB_I_SCA_L_L", "scale larger", "L"),
+    6126: ("IDB_I_COVER_P", "cover", "P"), 6127: ("IDB_I_COVER_L", "cover", "L"),
+    6128: ("IDB_I_SLIP_P", "slip", "P"), 6129: ("IDB_I_SLIP_L", "slip", "L"),
+}
+SLIP = (90, 170, 90)
+CELL_EDGE = (150, 150, 160)
+SEAM = (200, 60, 60)
+
 # The colour-adjustment sample, drawn at the size of its control, and its twin in greys for a
 # printer without colour.
 SAMPLE_PICTURES = {6925: ("IDB_USER_QUALITY_SAMPLE", "colours"), 6926: ("IDB_USER_QUALITY_SAMPLE_GREY", "greys")}
@@ -237,6 +290,8 @@ DIGITS = {
     "6": ["011", "100", "111", "101", "111"],
     "7": ["111", "001", "010", "010", "010"],
     "8": ["111", "101", "111", "101", "111"],
+    "9": ["111", "101", "111", "001", "110"],
+    "0": ["111", "101", "101", "101", "111"],
 }
 
 
@@ -1074,6 +1129,153 @@ def draw_page(width, height):
     return c
 
 
+def draw_number(c, x0, y0, x1, y1, number, colour):
+    """A number of one or two digits centred in the box."""
+    text = str(number)
+    width = 4 * len(text) - 1
+    x, y = (x0 + x1 - width) // 2, (y0 + y1 - 5) // 2
+    for i, char in enumerate(text):
+        c.digit(x + 4 * i, y, char, colour)
+
+
+def draw_preview_layer(kind, width, height):
+    """One layer of the sheet preview (see the module's notes)."""
+    words = kind.split()
+    if words[0] == "page":
+        c = Canvas(width, height, PAPER)
+        c.frame(0, 0, width, height, EDGE)
+        c.rect(4, 4, width // 2, 7, MARK)
+        for y in range(10, height - 5, 4):
+            c.rect(4, y, width - 4, y + 1, LIGHT)
+        return c
+    c = Canvas(width, height)
+    landscape = width > height
+    inner = (1, 1, width - 1, height - 1)
+    if words[0] == "nup":
+        count, order = int(words[1]), words[2]
+        cols, rows = {2: (1, 2) if landscape else (2, 1), 4: (2, 2), 9: (3, 3), 16: (4, 4)}[count]
+        grid = cells(inner, cols, rows)
+        if order in ("B", "D"):     # from the right
+            grid = [grid[j * cols + (cols - 1 - i)] for j in range(rows) for i in range(cols)]
+        if order in ("C", "D"):     # down the columns
+            grid = [grid[j * cols + i] for i in range(cols) for j in range(rows)]
+        for n, (x0, y0, x1, y1) in enumerate(grid):
+            c.rect(x0, y0, x1, y1, MARK if n == 0 else LIGHT if n == 1 else PAPER)
+            c.frame(x0, y0, x1, y1, CELL_EDGE)
+            draw_number(c, x0, y0, x1, y1, n + 1, PAPER if n == 0 else INK)
+        return c
+    if words[0] == "poster":
+        count, grey = int(words[1]), words[2] == "M"
+        cols, rows = {2: (2, 1) if landscape else (1, 2), 4: (2, 2), 9: (3, 3)}[count]
+        x0, y0, x1, y1 = inner
+        sky, hill = ((200, 200, 200), (110, 110, 110)) if grey else (LIGHT, MARK)
+        c.rect(x0, y0, x1, y1, sky)
+        w, h = x1 - x0, (y1 - y0) * 2 // 3
+        for i in range(w):
+            top = y1 - max(1, min(i, w - 1 - i) * h // max(1, w // 2))
+            c.rect(x0 + i, top, x0 + i + 1, y1, hill)
+        for k in range(1, cols):
+            x = x0 + (x1 - x0) * k // cols
+            c.rect(x, y0, x + 1, y1, SEAM)
+        for k in range(1, rows):
+            y = y0 + (y1 - y0) * k // rows
+            c.rect(x0, y, x1, y + 1, SEAM)
+        return c
+    if words[0] == "binding":
+        edge = words[1]
+        if edge == "L":
+            c.rect(1, 1, 4, height - 1, MARK)
+        elif edge == "R":
+            c.rect(width - 4, 1, width - 1, height - 1, MARK)
+        else:
+            c.rect(1, 1, width - 1, 4, MARK)
+        return c
+    if words[0] == "booklet":
+        edge, grey = words[1], words[2] == "M"
+        spine = STEEL if grey else MARK
+        if edge in ("L", "R"):
+            x = 1 if edge == "L" else width - 4
+            c.rect(x, 1, x + 3, height - 1, spine)
+            for y in range(2, height - 2, 4):
+                c.rect(width // 2, y, width // 2 + 1, y + 2, EDGE)
+        else:
+            c.rect(1, 1, width - 1, 4, spine)
+            for x in range(2, width - 2, 4):
+                c.rect(x, height // 2, x + 2, height // 2 + 1, EDGE)
+        return c
+    if words[0] == "punch":
+        edge = words[1]
+        if edge in ("L", "R"):
+            x = 5 if edge == "L" else width - 6
+            for y in (height // 2 - 7, height // 2 + 7):
+                c.disc(x, y, 2, HOLE)
+        else:
+            for x in (width // 2 - 7, width // 2 + 7):
+                c.disc(x, 5, 2, HOLE)
+        return c
+    if words[0] == "staple":
+        where = words[1]
+        if where == "1L":
+            c.line(3, 7, 7, 3, STAPLE, 2)
+        elif where == "1R":
+            c.line(width - 9, 3, width - 5, 7, STAPLE, 2)
+        elif where in ("2L", "2R"):
+            x = 3 if where == "2L" else width - 5
+            for y in (height // 3, height * 2 // 3):
+                c.rect(x, y - 3, x + 2, y + 4, STAPLE)
+        elif where == "2T":
+            for x in (width // 3, width * 2 // 3):
+                c.rect(x - 3, 3, x + 4, 5, STAPLE)
+        else:   # saddle stitch: two staples on the fold across the middle of the page
+            if landscape:
+                for x in (width // 3, width * 2 // 3):
+                    c.rect(x - 3, height // 2 - 1, x + 4, height // 2 + 1, STAPLE)
+            else:
+                for y in (height // 3, height * 2 // 3):
+                    c.rect(width // 2 - 1, y - 3, width // 2 + 1, y + 4, STAPLE)
+        return c
+    if words[0] == "scale":
+        # The printed content's outline, dashed: shrunk into the middle of the page with arrows
+        # from the corners in, or grown to the page's edges with arrows from the middle out.
+        def dashed(x0, y0, x1, y1):
+            for x in range(x0, x1, 3):
+                c.rect(x, y0, min(x + 2, x1), y0 + 1, MARK)
+                c.rect(x, y1 - 1, min(x + 2, x1), y1, MARK)
+            for y in range(y0, y1, 3):
+                c.rect(x0, y, x0 + 1, min(y + 2, y1), MARK)
+                c.rect(x1 - 1, y, x1, min(y + 2, y1), MARK)
+        if words[1] == "smaller":
+            x0, y0, x1, y1 = width // 4, height // 4, width - width // 4, height - height // 4
+            dashed(x0, y0, x1, y1)
+            for (ax, ay), (bx, by) in (((3, 3), (x0 - 1, y0 - 1)), ((width - 4, 3), (x1, y0 - 1)),
+                                       ((3, height - 4), (x0 - 1, y1)), ((width - 4, height - 4), (x1, y1))):
+                c.line(ax, ay, bx, by, MARK)
+        else:
+            dashed(3, 3, width - 3, height - 3)
+            cx0, cy0, cx1, cy1 = width * 2 // 5, height * 2 // 5, width * 3 // 5, height * 3 // 5
+            for (ax, ay), (bx, by) in (((cx0, cy0), (5, 5)), ((cx1, cy0), (width - 6, 5)),
+                                       ((cx0, cy1), (5, height - 6)), ((cx1, cy1), (width - 6, height - 6))):
+                c.line(ax, ay, bx, by, MARK)
+        return c
+    if words[0] == "cover":
+        # The cover's corner turned down at the bottom right, in the cover's colour.
+        side = 14
+        for y in range(height - 1 - side, height - 1):
+            for x in range(width - 1 - side, width - 1):
+                d = (x - (width - 1 - side)) + (y - (height - 1 - side))
+                if d >= side:
+                    c.dot(x, y, COVER)
+                if d == side:
+                    c.dot(x, y, COVER_EDGE)
+        return c
+    if words[0] == "slip":
+        # A slip sheet's tab standing out at the right edge, halfway down.
+        c.rect(width - 6, height // 2 - 8, width - 1, height // 2 + 8, SLIP)
+        c.frame(width - 6, height // 2 - 8, width - 1, height // 2 + 8, EDGE)
+        return c
+    raise SystemExit("no drawing for the preview layer " + kind)
+
+
 def draw_sample(kind, width, height):
     """A small scene with colours of every kind a document holds: a sky of three blues, a sun,
     two green hills, a house with a red roof and a brown door, and under it the six basic
@@ -1197,6 +1399,8 @@ def main(argv):
         write(argv[0], picture_id, name, draw_mode(kind, *MODE_SIZE))
     for picture_id, (name, width, height) in PAGE_PICTURES.items():
         write(argv[0], picture_id, name, draw_page(width, height))
+    for picture_id, (name, kind, orientation) in PREVIEW_PICTURES.items():
+        write(argv[0], picture_id, name, draw_preview_layer(kind, *PREVIEW_SIZE[orientation]))
     for picture_id, (name, kind) in SAMPLE_PICTURES.items():
         write(argv[0], picture_id, name, draw_sample(kind, *SAMPLE_SIZE))
     for picture_id, (name, kind) in BUTTON_PICTURES.items():

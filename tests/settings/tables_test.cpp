@@ -189,14 +189,16 @@ TEST(SymbolRows, TellingRows) {
 
 TEST(SymbolRows, ResourceNameMembers) {
     // Free names added for the models: the pictures of the picture controls that show no
-    // setting's value (named by the controls' nodes), each a picture of the bitmap module.
+    // setting's value (named by the controls' nodes), pictures of the bitmap module, and the
+    // sheet preview's pages and layers of the string module.
     const std::set<std::string> addedPictures = {
         "IDB_Q_E_POP", "IDB_Q_E_BALANCE", "IDB_Q_E_SPEED", "IDB_A4FIT", "IDB_COPYGUARD", "IDB_ILLEGALCOPY_PRINTED",
         "IDB_ILLEGALCOPY_ARROW", "IDB_ILLEGALCOPY_COPIED", "IDB_MARGIN_SIMPLEX", "IDB_MARGIN_DUPLEX",
         "IDB_ILLEGALCOPY_PAGE_P", "IDB_ILLEGALCOPY_PAGE_L", "IDB_USER_QUALITY_SAMPLE",
         "IDB_USER_QUALITY_SAMPLE_GREY", "IDB_SORT_STANDARD", "IDB_SORT_ROTATION", "IDB_SORT_SHIFT",
         "IDB_ROTATION_TURNED_P", "IDB_ROTATION_TURNED_L", "IDB_ROTATION_UPRIGHT_P", "IDB_ROTATION_UPRIGHT_L",
-        "IDB_M_FIN_BESIDE_URAP"};
+        "IDB_M_FIN_BESIDE_URAP", "IDB_I_PAGE_P", "IDB_I_PAGE_L", "IDB_I_POS_2_P", "IDB_I_POS_2_L", "IDB_I_NUP_4C_L",
+        "IDB_I_NUP_9A_P", "IDB_I_NUP_9A_L"};
     std::map<int, int> bySetting;
     size_t added = 0;
     for (int i = 0; i < g_resourceNameRowCount; ++i) {
@@ -205,7 +207,10 @@ TEST(SymbolRows, ResourceNameMembers) {
             EXPECT_EQ(s.settingId, 0) << s.name;
             // The copy-protection previews' pages are the picture table's page pictures 7414
             // (portrait) and 7415 (landscape).
-            EXPECT_TRUE((s.modelValue >= 6909 && s.modelValue <= 6934) || s.modelValue == 7414 || s.modelValue == 7415)
+            // The sheet preview's pages and the layers that have no centring row of the picture
+            // table under their own names are pictures 6013-6019 of the string module.
+            EXPECT_TRUE((s.modelValue >= 6909 && s.modelValue <= 6934) || s.modelValue == 7414 || s.modelValue == 7415 ||
+                        (s.modelValue >= 6013 && s.modelValue <= 6019))
                 << s.name;
             ++added;
             continue;

@@ -3,6 +3,7 @@
 // clicked; read back as the selection, the boxes shown, the checks and the settings.
 #include "controls/list_kinds.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "lists_fixture.h"
@@ -223,30 +224,52 @@ TEST_F(ListKindsTest, DrawingThePresetIconsLeavesEverySettingAsItWas) {
     EXPECT_EQ(CfgGetChangeFlags(ctx), flags);
 }
 
-// An icon is the preset's sheet as the linked preview draws it, above the preset's name.
-TEST_F(ListKindsTest, APresetIconShowsTheLinkedSheetPreview) {
+// An icon shows the preset's sheet as the linked preview's node draws it, above the preset's
+// name: the page of the orientation, upright or turned. (The preset's file is absent, so the
+// icon shows the settings as they are.)
+TEST_F(ListKindsTest, APresetIconShowsTheLinkedPreviewsPictures) {
     OpenPage(Page::QXD_IDD_PRESET, 500, 400);
     ControlEntry* presets = Bind(Control::QXD_IDC_PRESET_ICONLIST, u"LISTBOX",
                                  LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, RECT{10, 10, 400, 300});
     SendMessageW(presets->window, LB_SETITEMHEIGHT, 0, 120);
     const LRESULT at = SendMessageW(presets->window, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"PresetList0"));
     SendMessageW(presets->window, LB_SETITEMDATA, static_cast<WPARAM>(at), 119);
+    // The linked preview with its node, as the sheet's tables give every control of every page.
+    ControlEntry* preview = CfgFindControlByCtrlId(ctx, nullptr, presets->link);
+    ASSERT_NE(preview, nullptr);
+    preview->node = MdlFindNodeByKey(preview->nameKey, ctx);
+    ASSERT_NE(preview->node, nullptr);
     route = [&](UINT m, WPARAM w, LPARAM l, bool* handled) -> LRESULT {
         if (m != WM_DRAWITEM) return 0;
         *handled = UiPresetListMessage(ctx, Page(), presets, m, w, l) != 0;
         return TRUE;
     };
-    InvalidateRect(presets->window, nullptr, TRUE);
-    UpdateWindow(presets->window);
-    // The unselected icon's background is white; the sheet's outline and lines are not.
-    RECT item{};
-    SendMessageW(presets->window, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
-    HDC dc = GetDC(presets->window);
-    int drawn = 0;
-    for (LONG y = item.top; y < item.top + 80; ++y)
-        for (LONG x = item.left; x < item.right; ++x) drawn += GetPixel(dc, x, y) != RGB(255, 255, 255) ? 1 : 0;
-    ReleaseDC(presets->window, dc);
-    EXPECT_GT(drawn, 100);
+    // The box of the page's dark edge inside the icon.
+    const auto pageBox = [&](DWORD orientation) {
+        CfgSetItemValue(ctx, Item::dmOrientation, orientation);
+        InvalidateRect(presets->window, nullptr, TRUE);
+        UpdateWindow(presets->window);
+        RECT item{};
+        SendMessageW(presets->window, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+        HDC dc = GetDC(presets->window);
+        RECT box{item.right, item.bottom, item.left - 1, item.top - 1};
+        for (LONG y = item.top; y < item.bottom; ++y)
+            for (LONG x = item.left; x < item.right; ++x)
+                if (GetPixel(dc, x, y) == RGB(64, 64, 64)) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x + 1);
+                    box.bottom = std::max(box.bottom, y + 1);
+                }
+        ReleaseDC(presets->window, dc);
+        return box;
+    };
+    const RECT upright = pageBox(1);
+    ASSERT_LT(upright.left, upright.right) << "no page drawn";
+    EXPECT_GT(upright.bottom - upright.top, upright.right - upright.left);
+    const RECT turned = pageBox(2);
+    ASSERT_LT(turned.left, turned.right) << "no page drawn";
+    EXPECT_GT(turned.right - turned.left, turned.bottom - turned.top);
 }
 
 class ButtonChoiceTest : public ListsKindsTest {

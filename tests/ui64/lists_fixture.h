@@ -34,8 +34,8 @@
 
 // The model of these tests: a numeric brightness and colour balance with their own ranges,
 // a length, media types of which one is never offered (hidden) and one is offered but
-// unavailable (disabled), the orientation radio group, and a value text whose unit string
-// is a format.
+// unavailable (disabled), the orientation radio group, a value text whose unit string is a
+// format, and the sheet preview's pages of the two orientations.
 inline constexpr const char* kListsModel =
     "*FileVersion: 7.60\n"
     "*UIResDLLName: \"QXUITUS.DLL\"\n"
@@ -71,7 +71,17 @@ inline constexpr const char* kListsModel =
     "  IDS_MEDIATYPE_SEAL Always NULL NULL\n"
     "  IDS_MEDIATYPE_THICK NULL Always NULL }\n"
     "*Exclusive: {\n"
-    "  QXD_IDC_PRESET_CHOICE_MEDIATYPE NULL NULL MediaItems NULL NULL NULL NULL }\n";
+    "  QXD_IDC_PRESET_CHOICE_MEDIATYPE NULL NULL MediaItems NULL NULL NULL NULL }\n"
+    "*OpenUI *QXD_IDC_BASIC_STATIC_PREVIEW: PickMany\n"
+    "*QXD_IDC_BASIC_STATIC_PREVIEW: IDList { IDB_I_PAGE_P IDB_I_PAGE_L }\n"
+    "*CloseUI: *QXD_IDC_BASIC_STATIC_PREVIEW\n"
+    "*Judge Judge2=Landscape: QXD_RADIOLIST_1 == IDC_PRESET_RADIO_LANDSCAPE\n"
+    "*Judge Judge3=Upright: !Landscape\n"
+    "*Item Item2=PreviewPages: {\n"
+    "  IDB_I_PAGE_P Landscape Landscape NULL\n"
+    "  IDB_I_PAGE_L Upright Upright NULL }\n"
+    "*Exclusive: {\n"
+    "  QXD_IDC_BASIC_STATIC_PREVIEW NULL NULL PreviewPages NULL NULL NULL NULL }\n";
 
 class ListsKindsTest : public UiPrinterTest {
 protected:

@@ -389,9 +389,11 @@ TEST_F(CycleTest, ACorrectedListKeepsItsItemsThroughTheNextRefresh) {
 }
 
 // The sheet preview is repainted when a setting of the stamp it shows changes while stamps are
-// on (its record names them), and when the sheet it draws changes (orientation, paper, N-up)
-// whether a stamp is on or not.
-TEST_F(CycleTest, ThePreviewIsRepaintedWhenTheStampOrTheSheetItShowsChanges) {
+// on (its record names them). Its layers come from its node in the model, which this model does
+// not give it: without one, the sheet's settings (orientation, paper, N-up), which the record
+// does not name, repaint nothing, stamp or not (the reference models' preview repaints through
+// its layers' conditions: SheetPreviewTest).
+TEST_F(CycleTest, ThePreviewIsRepaintedWhenTheStampItShowsChanges) {
     UiInitTables(ctx);
     PageEntry* page = Page(Page::QXD_IDD_EDIT);
     ControlEntry* preview = Bind(page, Control::QXD_IDC_BASIC_STATIC_PREVIEW, u"STATIC", 0);
@@ -405,10 +407,10 @@ TEST_F(CycleTest, ThePreviewIsRepaintedWhenTheStampOrTheSheetItShowsChanges) {
         {Item::wdmWmColor, 3, true, true},           {Item::wdmWmDensity, 40, true, true},
         {Item::wdmWmEffect, 2, true, true},          {Item::wdmWmPosi, 16, true, true},
         {Item::wdmWmOpaque, 1, true, true},          {Item::zdmWmKind, 2, true, true},
-        {Item::wdmWmColor, 3, false, false},         {Item::dmOrientation, 2, false, true},
-        {Item::dmOrientation, 2, true, true},        {Item::dmPaperSize, 9, false, true},
-        {Item::zdmFuncSelectNup, 1, false, true},    {Item::zdmFuncSelectNup, 1, true, true},
-        {Item::zdmNUPType, 0x40, false, true},       {Item::zdmDstPaperWidthDot, 777, false, true},
+        {Item::wdmWmColor, 3, false, false},         {Item::dmOrientation, 2, false, false},
+        {Item::dmOrientation, 2, true, false},       {Item::dmPaperSize, 9, false, false},
+        {Item::zdmFuncSelectNup, 1, false, false},   {Item::zdmFuncSelectNup, 1, true, false},
+        {Item::zdmNUPType, 0x40, false, false},      {Item::zdmDstPaperWidthDot, 777, false, false},
         {Item::dmCopies, 3, true, false},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "controls/control_kinds.h"
-#include "controls/page_preview.h"
 #include "drawn_rows.h"
 #include "controls/picture_kinds.h"
 #include "entry/ui_messages.h"
@@ -786,19 +785,23 @@ TEST_P(SheetPicturesTest, PictureControlsShowThePicturesTheirNodesName) {
     }
 }
 
-// A picture control without a node draws nothing, whatever it is; only the sheet preview, which
-// has none in either model, draws without one.
+// A picture control without a node draws nothing, whatever it is: the sheet preview too.
 TEST_P(SheetPicturesTest, APictureControlWithoutNodeDrawsNothing) {
     constexpr int kSide = 40;
-    HWND page = OpenSheetPage(Page::QXD_IDD_PRINTQUALITY);
-    ASSERT_NE(page, nullptr);
-    ControlEntry* picture = ControlOf(Page::QXD_IDD_PRINTQUALITY, 3432);
-    ASSERT_NE(picture, nullptr);
-    const ModelNode* kept = picture->node;
-    picture->node = nullptr;
-    const std::vector<COLORREF> pixels = PaintValuePicture(page, Page::QXD_IDD_PRINTQUALITY, picture, kSide);
-    picture->node = kept;
-    EXPECT_EQ(DistinctColours(pixels), 1u) << "a picture drawn without a node";
+    for (const PictureControlRow row : {PictureControlRow{Page::QXD_IDD_PRINTQUALITY, 3432},
+                                        PictureControlRow{Page::QXD_IDD_BASIC, 2039}}) {
+        HWND page = OpenSheetPage(row.pageId);
+        ASSERT_NE(page, nullptr);
+        ControlEntry* picture = ControlOf(row.pageId, row.controlId);
+        ASSERT_NE(picture, nullptr);
+        const ModelNode* kept = picture->node;
+        picture->node = nullptr;
+        const std::vector<COLORREF> pixels = PaintValuePicture(page, row.pageId, picture, kSide);
+        picture->node = kept;
+        EXPECT_EQ(DistinctColours(pixels), 1u) << "control " << row.controlId << " drawn without a node";
+        DestroyWindow(frame_);
+        frame_ = nullptr;
+    }
 }
 
 // The printer picture of the device options page shows the options installed, each at its
@@ -880,9 +883,19 @@ TEST_P(SheetPicturesTest, DialogPrinterPicturesShowTheInstalledFinisher) {
     }
 }
 
-// The sheet preview of the Basic page, painted into a bitmap of the control's size. The
-// sheet's edge has a colour of its own, apart from the greys of the paper's name.
-constexpr COLORREF kSheetEdgeColour = RGB(60, 64, 80);
+// The sheet preview of the Basic page, painted into a bitmap of the control's size: the page
+// of the orientation with the layers its node shows over it. The colours the layers are drawn
+// in: the page's edge, the first and second cells of the pages per sheet (the page's heading is
+// dark too), the numbers of the others, the poster's seams, the staples and the punch holes.
+constexpr COLORREF kPageEdge = RGB(64, 64, 64);
+constexpr COLORREF kFirstCell = RGB(0, 84, 166);
+constexpr COLORREF kSecondCell = RGB(150, 190, 230);
+constexpr COLORREF kNumber = RGB(32, 32, 32);
+constexpr COLORREF kSeam = RGB(200, 60, 60);
+constexpr COLORREF kStaple = RGB(40, 40, 40);
+constexpr COLORREF kHole = RGB(48, 48, 48);
+constexpr COLORREF kCover = RGB(236, 186, 70);
+constexpr COLORREF kSlip = RGB(90, 170, 90);
 
 class SheetPreviewTest : public SheetPicturesTest {
 protected:
@@ -891,12 +904,12 @@ protected:
         LONG width = 0;
         LONG height = 0;
         COLORREF at(LONG x, LONG y) const { return pixels[static_cast<size_t>(y * width + x)]; }
-        // The box the sheet's dark edge draws.
-        RECT Sheet() const {
+        // The box of the pixels of one colour.
+        RECT Box(COLORREF colour) const {
             RECT box{width, height, -1, -1};
             for (LONG y = 0; y < height; ++y)
                 for (LONG x = 0; x < width; ++x)
-                    if (at(x, y) == kSheetEdgeColour) {
+                    if (at(x, y) == colour) {
                         box.left = std::min(box.left, x);
                         box.top = std::min(box.top, y);
                         box.right = std::max(box.right, x + 1);
@@ -904,17 +917,33 @@ protected:
                     }
             return box;
         }
-        // The centre of the pixels of one colour inside the box.
-        POINT Centre(COLORREF colour) const {
+        // Where the pixels of one colour lie on the page: -1, 0 or 1 across and down, by their
+        // centre against the page's middle third (0 0 for none).
+        POINT Where(COLORREF colour, const RECT& page) const {
             LONG sx = 0, sy = 0, n = 0;
-            for (LONG y = 0; y < height; ++y)
-                for (LONG x = 0; x < width; ++x)
-                    if (at(x, y) == colour) {
-                        sx += x;
-                        sy += y;
-                        ++n;
-                    }
-            return n == 0 ? POINT{-1, -1} : POINT{sx / n, sy / n};
+            for (LONG y = page.top; y < page.bottom; ++y)
+                for (LONG x = page.left; x < page.right; ++x)
+                    if (at(x, y) == colour) sx += x, sy += y, ++n;
+            if (n == 0) return {0, 0};
+            const auto third = [](LONG v, LONG lo, LONG hi) {
+                return static_cast<LONG>(v < lo + (hi - lo) / 3 ? -1 : v >= hi - (hi - lo) / 3 ? 1 : 0);
+            };
+            return {third(sx / n, page.left, page.right), third(sy / n, page.top, page.bottom)};
+        }
+        // Columns (across) or rows (down) of the page drawn in one colour from one edge to
+        // the other: the poster's seams.
+        int Lines(COLORREF colour, const RECT& page, bool columns) const {
+            int lines = 0;
+            const LONG outer = columns ? page.right - page.left : page.bottom - page.top;
+            const LONG inner = columns ? page.bottom - page.top : page.right - page.left;
+            for (LONG i = 1; i + 1 < outer; ++i) {
+                LONG count = 0;
+                for (LONG j = 1; j + 1 < inner; ++j)
+                    if (at(columns ? page.left + i : page.left + j, columns ? page.top + j : page.top + i) == colour)
+                        ++count;
+                if (count == inner - 2) ++lines;
+            }
+            return lines;
         }
     };
 
@@ -948,111 +977,189 @@ protected:
         return out;
     }
 
+    // The values of the preview's node that no condition hides, in the node's order.
+    std::vector<DWORD> Layers() {
+        std::vector<DWORD> shown;
+        for (const DWORD v : UiListNodeValueIds(preview_->node))
+            if (MdlEvalNodeJudge(preview_->node, static_cast<WORD>(v), ctx_) == 0) shown.push_back(v);
+        return shown;
+    }
+
     HWND page_ = nullptr;
     ControlEntry* preview_ = nullptr;
 };
 
 constexpr DWORD kPortrait = 1;
 constexpr DWORD kLandscape = 2;
-constexpr DWORD kPaperLetter = 1;
-constexpr DWORD kPaperLegal = 5;
-constexpr COLORREF kFirstPageMark = RGB(0, 84, 166);
 
-TEST_P(SheetPreviewTest, FollowsOrientationAndPaper) {
-    CfgSetItemValue(ctx_, Item::dmPaperSize, kPaperLetter);
-    CfgSetItemValue(ctx_, Item::dmOrientation, kPortrait);
-    const Painted letter = Paint();
-    EXPECT_EQ(letter.at(0, 0), RGB(255, 255, 255)) << "the preview paints on white";
-    const RECT portrait = letter.Sheet();
-    ASSERT_GT(portrait.right, portrait.left) << "no sheet drawn";
-    EXPECT_GT(portrait.bottom - portrait.top, portrait.right - portrait.left);
+// Settings of a row of the table below: {setting, value as the lists name it}.
+struct PreviewSetting {
+    WORD setting;
+    DWORD value;
+};
+// What the preview shows for the settings of a row: the layers over the page, where the first
+// and second cells lie (-1 left or top, 1 right or bottom), the poster's seams across and
+// down, and where the staples and punch holes lie.
+struct PreviewRow {
+    const char* what;
+    bool copierOnly;
+    DWORD orientation;
+    std::vector<PreviewSetting> settings;
+    std::vector<DWORD> copierLayers;
+    std::vector<DWORD> monoLayers;
+    POINT first;   // {0, 0}: no cells
+    POINT second;
+    int seamsAcross;
+    int seamsDown;
+    POINT staple;  // {0, 0}: none
+    POINT holes;   // {0, 0}: none
+    POINT cover;   // the cover's corner, {0, 0}: none
+    POINT slip;    // the slip sheet's tab, {0, 0}: none
+};
 
-    CfgSetItemValue(ctx_, Item::dmOrientation, kLandscape);
-    const RECT landscape = Paint().Sheet();
-    EXPECT_GT(landscape.right - landscape.left, landscape.bottom - landscape.top);
-    EXPECT_EQ(landscape.right - landscape.left, portrait.bottom - portrait.top);
-
-    // Legal is longer than Letter and as wide.
-    CfgSetItemValue(ctx_, Item::dmOrientation, kPortrait);
-    CfgSetItemValue(ctx_, Item::dmPaperSize, kPaperLegal);
-    const RECT legal = Paint().Sheet();
-    EXPECT_EQ(legal.right - legal.left, portrait.right - portrait.left);
-    EXPECT_GT(legal.bottom - legal.top, portrait.bottom - portrait.top);
-}
-
-TEST_P(SheetPreviewTest, ShowsThePagesPerSheetInTheirOrder) {
-    CfgSetItemValue(ctx_, Item::dmOrientation, kPortrait);
-    const Painted plain = Paint();
-    EXPECT_EQ(plain.Centre(kFirstPageMark).x, -1) << "one page on the sheet marks no first page";
-
-    CfgSetItemValue(ctx_, Item::zdmFuncSelectNup, 1);
-    CfgSetItemValue(ctx_, Item::zdmNUPType, 33);  // four pages, across then down
-    const Painted across = Paint();
-    const RECT sheet = across.Sheet();
-    const POINT first = across.Centre(kFirstPageMark);
-    const LONG midX = (sheet.left + sheet.right) / 2, midY = (sheet.top + sheet.bottom) / 2;
-    EXPECT_LT(first.x, midX);
-    EXPECT_LT(first.y, midY);
-    EXPECT_NE(across.pixels, plain.pixels);
-
-    CfgSetItemValue(ctx_, Item::zdmNUPType, 37);  // four pages from the right
-    const POINT fromRight = Paint().Centre(kFirstPageMark);
-    EXPECT_GT(fromRight.x, midX);
-    EXPECT_LT(fromRight.y, midY);
-}
-
-// Two pages per sheet lie as the order list says, on a portrait sheet too: left to right puts
-// page 1 left of page 2, right to left right of it, top to bottom above it.
-TEST_P(SheetPreviewTest, TwoPagesPerSheetLieAsTheOrderSays) {
-    CfgSetItemValue(ctx_, Item::dmOrientation, kPortrait);
-    CfgSetItemValue(ctx_, Item::zdmFuncSelectNup, 1);
-    struct Row {
-        DWORD code;
-        int across;  // -1 left of the middle, 1 right of it, 0 across the middle
-        int down;    // -1 above the middle, 0 across it
+using R = PreviewSetting;
+namespace res = Resource;
+const std::vector<PreviewRow>& PreviewRows() {
+    static const std::vector<PreviewRow> rows = {
+        {"plain portrait", false, kPortrait, {}, {res::IDB_I_PAGE_P}, {res::IDB_I_PAGE_P}, {}, {}, 0, 0, {}, {}},
+        {"plain landscape", false, kLandscape, {}, {res::IDB_I_PAGE_L}, {res::IDB_I_PAGE_L}, {}, {}, 0, 0, {}, {}},
+        {"2 up left to right", false, kPortrait,
+         {{Item::zdmFuncSelectNup, 1}, {Item::zdmNUPPOSTKind, res::IDS_NUP_2IN1}, {Item::zdmNUPType, res::IDB_E_LAY_2A_P}},
+         {res::IDB_I_PAGE_P, res::IDB_I_ARR_2A_P}, {res::IDB_I_PAGE_P, res::IDB_I_ARR_2A_P}, {-1, 0}, {1, 0}, 0, 0, {}, {}},
+        {"2 up right to left", true, kPortrait,
+         {{Item::zdmFuncSelectNup, 1}, {Item::zdmNUPPOSTKind, res::IDS_NUP_2IN1}, {Item::zdmNUPType, res::IDB_E_LAY_2B_P}},
+         {res::IDB_I_PAGE_P, res::IDB_I_ARR_2B_P}, {}, {1, 0}, {-1, 0}, 0, 0, {}, {}},
+        {"2 up top to bottom", false, kLandscape,
+         {{Item::zdmFuncSelectNup, 1}, {Item::zdmNUPPOSTKind, res::IDS_NUP_2IN1}, {Item::zdmNUPType, res::IDB_E_LAY_2A_L}},
+         {res::IDB_I_PAGE_L, res::IDB_I_ARR_2A_L}, {res::IDB_I_PAGE_L, res::IDB_I_ARR_2A_L}, {0, -1}, {0, 1}, 0, 0, {}, {}},
+        {"4 up across", false, kPortrait,
+         {{Item::zdmFuncSelectNup, 1}, {Item::zdmNUPPOSTKind, res::IDS_NUP_4IN1}, {Item::zdmNUPType, res::IDB_E_LAY_4A_P}},
+         {res::IDB_I_PAGE_P, res::IDB_I_ARR_4A_P}, {res::IDB_I_PAGE_P, res::IDB_I_ARR_4A_P}, {-1, -1}, {1, -1}, 0, 0, {}, {}},
+        {"4 up down", true, kPortrait,
+         {{Item::zdmFuncSelectNup, 1}, {Item::zdmNUPPOSTKind, res::IDS_NUP_4IN1}, {Item::zdmNUPType, res::IDB_E_LAY_4C_P}},
+         {res::IDB_I_PAGE_P, res::IDB_I_ARR_4C_P}, {}, {-1, -1}, {-1, 1}, 0, 0, {}, {}},
+        {"4 up down, landscape", true, kLandscape,
+         {{Item::zdmFuncSelectNup, 1}, {Item::zdmNUPPOSTKind, res::IDS_NUP_4IN1}, {Item::zdmNUPType, res::IDB_E_LAY_4C_L}},
+         {res::IDB_I_PAGE_L, res::IDB_I_NUP_4C_L}, {}, {-1, -1}, {-1, 1}, 0, 0, {}, {}},
+        {"9 up", true, kPortrait,
+         {{Item::zdmFuncSelectNup, 1}, {Item::zdmNUPPOSTKind, res::IDS_NUP_9IN1}, {Item::zdmNUPType, res::IDB_E_LAY_9A_P}},
+         {res::IDB_I_PAGE_P, res::IDB_I_NUP_9A_P}, {}, {-1, -1}, {0, -1}, 0, 0, {}, {}},
+        {"16 up, landscape", true, kLandscape,
+         {{Item::zdmFuncSelectNup, 1}, {Item::zdmNUPPOSTKind, res::IDS_NUP_16IN1}, {Item::zdmNUPType, res::IDB_E_LAY_16A_L}},
+         {res::IDB_I_PAGE_L, res::IDB_I_ARR_16A_L}, {}, {-1, -1}, {0, -1}, 0, 0, {}, {}},
+        {"poster on 4 sheets", false, kPortrait,
+         {{Item::zdmFuncSelectNup, 1}, {Item::zdmNUPPOSTKind, res::IDS_NUP_POSTER}, {Item::zdmNUPType, res::IDB_E_POS_4_P}},
+         {res::IDB_I_PAGE_P, res::IDB_I_POS_4_C_P}, {res::IDB_I_PAGE_P, res::IDB_I_POS_4_M_P}, {}, {}, 1, 1, {}, {}},
+        {"poster on 2 sheets", true, kPortrait,
+         {{Item::zdmFuncSelectNup, 1}, {Item::zdmNUPPOSTKind, res::IDS_NUP_POSTER}, {Item::zdmNUPType, res::IDB_E_POS_2_P}},
+         {res::IDB_I_PAGE_P, res::IDB_I_POS_2_P}, {}, {}, {}, 0, 1, {}, {}},
+        {"poster on 9 sheets, landscape", true, kLandscape,
+         {{Item::zdmFuncSelectNup, 1}, {Item::zdmNUPPOSTKind, res::IDS_NUP_POSTER}, {Item::zdmNUPType, res::IDB_E_POS_9_L}},
+         {res::IDB_I_PAGE_L, res::IDB_I_POS_9_C_L}, {}, {}, {}, 2, 2, {}, {}},
+        {"N-up switched off", false, kPortrait,
+         {{Item::zdmFuncSelectNup, 0}, {Item::zdmNUPPOSTKind, res::IDS_NUP_4IN1}, {Item::zdmNUPType, res::IDB_E_LAY_4A_P}},
+         {res::IDB_I_PAGE_P}, {res::IDB_I_PAGE_P}, {}, {}, 0, 0, {}, {}},
+        {"staple top left", true, kPortrait,
+         {{Item::zdmFuncSelectStaple, 1}, {Item::zdmStapleType, res::IDB_E_STP_1L_P}},
+         {res::IDB_I_PAGE_P, res::IDB_I_STP_1L_P}, {}, {}, {}, 0, 0, {-1, -1}, {}},
+        {"two staples right, landscape", true, kLandscape,
+         {{Item::zdmFuncSelectStaple, 1}, {Item::zdmStapleType, res::IDB_E_STP_2R_L}},
+         {res::IDB_I_PAGE_L, res::IDB_I_STP_2R_L}, {}, {}, {}, 0, 0, {1, 0}, {}},
+        {"punch left", true, kPortrait,
+         {{Item::zdmFuncSelectPunch, 1}, {Item::zdmPunchType, res::IDB_E_PUN_L_P}},
+         {res::IDB_I_PAGE_P, res::IDB_I_PUN_L_P}, {}, {}, {}, 0, 0, {}, {-1, 0}},
+        {"punch top, with two staples at the top", true, kLandscape,
+         {{Item::zdmFuncSelectPunch, 1}, {Item::zdmPunchType, res::IDB_E_PUN_T_L}, {Item::zdmFuncSelectStaple, 1},
+          {Item::zdmStapleType, res::IDB_E_STP_2T_L}},
+         {res::IDB_I_PAGE_L, res::IDB_I_PUN_T_L, res::IDB_I_STP_2T_L}, {}, {}, {}, 0, 0, {0, -1}, {0, -1}},
+        {"two-sided, bound left", false, kPortrait,
+         {{Item::zdmFuncSelectDuplex, 1}, {Item::zdmDuplexType, res::IDB_E_DUP_L_P}},
+         {res::IDB_I_PAGE_P, res::IDB_I_DUP_L_P}, {res::IDB_I_PAGE_P, res::IDB_I_DUP_L_P}, {}, {}, 0, 0, {}, {}},
+        {"booklet bound left", false, kPortrait,
+         {{Item::zdmFuncSelectDuplex, 1}, {Item::zdmDuplexType, res::IDB_E_BOO_AL_P}},
+         {res::IDB_I_PAGE_P, res::IDB_I_BOO_AL_C_P}, {res::IDB_I_PAGE_P, res::IDB_I_BOO_AL_M_P}, {}, {}, 0, 0, {}, {}},
+        {"cover and slip sheets", false, kPortrait, {{Item::zdmFuncSelectCover, 1}, {Item::zdmFuncSelectMark, 1}},
+         {res::IDB_I_PAGE_P, res::IDB_I_COVER_P, res::IDB_I_SLIP_P}, {res::IDB_I_PAGE_P, res::IDB_I_COVER_P, res::IDB_I_SLIP_P},
+         {}, {}, 0, 0, {}, {}, {1, 1}, {1, 0}},
+        {"zoomed to 50 per cent", false, kPortrait,
+         {{Item::zdmFuncSelectScale, 1}, {Item::zdmScaleType, res::IDS_SCALE_ZOOM}, {Item::zdmScaleH, 50}},
+         {res::IDB_I_PAGE_P, res::IDB_I_SCA_S_P}, {res::IDB_I_PAGE_P, res::IDB_I_SCA_S_P}, {}, {}, 0, 0, {}, {}},
+        {"zoomed to 200 per cent, landscape", false, kLandscape,
+         {{Item::zdmFuncSelectScale, 1}, {Item::zdmScaleType, res::IDS_SCALE_ZOOM}, {Item::zdmScaleH, 200}},
+         {res::IDB_I_PAGE_L, res::IDB_I_SCA_L_L}, {res::IDB_I_PAGE_L, res::IDB_I_SCA_L_L}, {}, {}, 0, 0, {}, {}},
+        {"fitted to the paper", false, kPortrait,
+         {{Item::zdmFuncSelectScale, 1}, {Item::zdmScaleType, res::IDS_SCALE_PAPER}, {Item::zdmScaleH, 50}},
+         {res::IDB_I_PAGE_P}, {res::IDB_I_PAGE_P}, {}, {}, 0, 0, {}, {}},
+        {"slip sheets, landscape", false, kLandscape, {{Item::zdmFuncSelectMark, 1}},
+         {res::IDB_I_PAGE_L, res::IDB_I_SLIP_L}, {res::IDB_I_PAGE_L, res::IDB_I_SLIP_L}, {}, {}, 0, 0, {}, {}, {}, {1, 0}},
     };
-    for (const Row row : {Row{1, -1, 0}, Row{2, 1, 0}, Row{3, 0, -1}}) {
-        CfgSetItemValue(ctx_, Item::zdmNUPType, row.code);
+    return rows;
+}
+
+// Each row's settings show the page of the orientation and the layers they call for, and the
+// painted preview has them where they belong: the page upright or turned, the cells in their
+// order, the poster's seams, the staples and the holes at their edge, the cover's corner and the
+// slip sheet's tab.
+TEST_P(SheetPreviewTest, ShowsTheLayersTheSettingsCallFor) {
+    const bool copier = std::string(GetParam()) == "QSVLC4525.PPD";
+    ASSERT_NE(preview_->node, nullptr) << "the preview has no node";
+    for (const PreviewRow& row : PreviewRows()) {
+        if (row.copierOnly && !copier) continue;
+        for (const WORD id : {Item::zdmFuncSelectNup, Item::zdmFuncSelectStaple, Item::zdmFuncSelectPunch,
+                              Item::zdmFuncSelectDuplex, Item::zdmFuncSelectCover, Item::zdmFuncSelectMark,
+                              Item::zdmFuncSelectScale})
+            CfgSetItemValue(ctx_, id, 0);
+        CfgSetItemValue(ctx_, Item::dmOrientation, row.orientation);
+        for (const PreviewSetting& s : row.settings) CfgSetItemEncoded(ctx_, s.setting, s.value);
+        EXPECT_EQ(Layers(), copier ? row.copierLayers : row.monoLayers) << row.what;
+
         const Painted painted = Paint();
-        const RECT sheet = painted.Sheet();
-        const POINT first = painted.Centre(kFirstPageMark);
-        const LONG midX = (sheet.left + sheet.right) / 2, midY = (sheet.top + sheet.bottom) / 2;
-        const LONG slackX = (sheet.right - sheet.left) / 8, slackY = (sheet.bottom - sheet.top) / 8;
-        const int across = first.x < midX - slackX ? -1 : first.x > midX + slackX ? 1 : 0;
-        const int down = first.y < midY - slackY ? -1 : first.y > midY + slackY ? 1 : 0;
-        EXPECT_EQ(across, row.across) << "code " << row.code;
-        EXPECT_EQ(down, row.down) << "code " << row.code;
+        const RECT page = painted.Box(kPageEdge);
+        ASSERT_LT(page.left, page.right) << row.what << ": no page drawn";
+        const LONG w = page.right - page.left, h = page.bottom - page.top;
+        EXPECT_EQ(w > h, row.orientation == kLandscape) << row.what;
+        if (row.first.x != 0 || row.first.y != 0) {
+            const POINT first = painted.Where(kFirstCell, page), second = painted.Where(kSecondCell, page);
+            EXPECT_EQ(first.x, row.first.x) << row.what << ": first cell";
+            EXPECT_EQ(first.y, row.first.y) << row.what << ": first cell";
+            EXPECT_EQ(second.x, row.second.x) << row.what << ": second cell";
+            EXPECT_EQ(second.y, row.second.y) << row.what << ": second cell";
+            EXPECT_LT(painted.Box(kNumber).left, page.right) << row.what << ": the cells carry no numbers";
+        }
+        EXPECT_EQ(painted.Lines(kSeam, page, true), row.seamsAcross) << row.what << ": seams across";
+        EXPECT_EQ(painted.Lines(kSeam, page, false), row.seamsDown) << row.what << ": seams down";
+        const POINT staple = painted.Where(kStaple, page), holes = painted.Where(kHole, page);
+        EXPECT_EQ(staple.x, row.staple.x) << row.what << ": staples";
+        EXPECT_EQ(staple.y, row.staple.y) << row.what << ": staples";
+        EXPECT_EQ(holes.x, row.holes.x) << row.what << ": holes";
+        EXPECT_EQ(holes.y, row.holes.y) << row.what << ": holes";
+        const POINT cover = painted.Where(kCover, page), slip = painted.Where(kSlip, page);
+        EXPECT_EQ(cover.x, row.cover.x) << row.what << ": cover";
+        EXPECT_EQ(cover.y, row.cover.y) << row.what << ": cover";
+        EXPECT_EQ(slip.x, row.slip.x) << row.what << ": slip sheet";
+        EXPECT_EQ(slip.y, row.slip.y) << row.what << ": slip sheet";
     }
 }
 
-// How the stored pages-per-sheet code reads: the count, the order and the poster.
-TEST_P(SheetPreviewTest, ReadsThePagesPerSheetCode) {
-    struct Row {
-        DWORD code;
-        LONG pages;
-        LONG posterSheets;
-        bool rightToLeft;
-        bool columnsFirst;
+// The page refresh repaints the preview when a setting one of its layers' conditions reads
+// changes (two-sided printing here, which the preview's own setting does not name), and leaves
+// it alone when a setting no layer reads changes.
+TEST_P(SheetPreviewTest, TheRefreshRepaintsItWhenALayerComesOrGoes) {
+    PageEntry* basic = Page(Page::QXD_IDD_BASIC);
+    UiRefreshPage(ctx_, basic, 1);
+    const auto needsPaint = [&] {
+        RECT r{};
+        return GetUpdateRect(preview_->window, &r, FALSE) != FALSE;
     };
-    constexpr Row kRows[] = {
-        {1, 2, 0, false, false},      {2, 2, 0, true, false},       {3, 2, 0, false, true},
-        {33, 4, 0, false, false},     {37, 4, 0, true, false},      {34, 4, 0, false, true},
-        {38, 4, 0, true, true},       {65, 9, 0, false, false},     {70, 9, 0, true, true},
-        {97, 16, 0, false, false},    {102, 16, 0, true, true},     {0x8001, 1, 2, false, false},
-        {0x8002, 1, 4, false, false}, {0x8003, 1, 9, false, false}, {0x8007, 1, 0, false, false},
-    };
-    CfgSetItemValue(ctx_, Item::zdmFuncSelectNup, 1);
-    for (const Row& row : kRows) {
-        CfgSetItemValue(ctx_, Item::zdmNUPType, row.code);
-        const UiSheetLayout layout = UiReadSheetLayout(ctx_);
-        EXPECT_EQ(layout.pages, row.pages) << row.code;
-        EXPECT_EQ(layout.posterSheets, row.posterSheets) << row.code;
-        EXPECT_EQ(layout.rightToLeft, row.rightToLeft) << row.code;
-        EXPECT_EQ(layout.columnsFirst, row.columnsFirst) << row.code;
-    }
-    // N-up switched off: one page, whatever the code says.
-    CfgSetItemValue(ctx_, Item::zdmFuncSelectNup, 0);
-    EXPECT_EQ(UiReadSheetLayout(ctx_).pages, 1);
+    ValidateRect(preview_->window, nullptr);
+    CfgSetItemEncoded(ctx_, Item::zdmFuncSelectSort, 1 - CfgGetItemValue(ctx_, Item::zdmFuncSelectSort));
+    UiRefreshPage(ctx_, basic, 0);
+    EXPECT_FALSE(needsPaint()) << "repainted for a setting no layer reads";
+
+    CfgSetItemEncoded(ctx_, Item::zdmDuplexType, Resource::IDB_E_DUP_L_P);
+    CfgSetItemEncoded(ctx_, Item::zdmFuncSelectDuplex, 1);
+    UiRefreshPage(ctx_, basic, 0);
+    EXPECT_TRUE(needsPaint()) << "not repainted when the binding edge's layer came";
 }
 
 INSTANTIATE_TEST_SUITE_P(ReferencePrinters, SheetPicturesTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"));

@@ -8,7 +8,6 @@
 #include <iterator>
 
 #include "controls/control_kinds.h"
-#include "controls/page_preview.h"
 #include "entry/ui_context.h"
 #include "model/judge_eval.h"
 #include "qsvl/model.h"
@@ -93,12 +92,7 @@ std::vector<DWORD> UiListNodeValueIds(const ModelNode* node) {
 DWORD UiGetNodeListKind(const ModelNode* node) { return node != nullptr ? MdlNodeTypeWord(node) & kTypeKindMask : 0; }
 
 void UiDrawValuePicture(SettingsContext* ctx, PageEntry* page, ControlEntry* entry, HDC dc, const RECT* rect) {
-    if (ctx == nullptr || ctx->work == nullptr || entry == nullptr) return;
-    if (entry->node == nullptr) {
-        // No setting's values to show: the sheet preview is composed from the settings.
-        if (UiGetKindRecord(entry, kRecordPreview) != nullptr) UiDrawSheetPreview(ctx, page, entry, dc, rect);
-        return;
-    }
+    if (ctx == nullptr || ctx->work == nullptr || entry == nullptr || entry->node == nullptr) return;
     const std::vector<DWORD> values = UiListNodeValueIds(entry->node);
     if (values.empty()) return;
     if (dc != nullptr && rect == nullptr) dc = nullptr;

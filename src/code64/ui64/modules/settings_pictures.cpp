@@ -548,11 +548,6 @@ void UiBeginPictureBatch(SettingsContext* ctx) {
     f.batchHeight = 0;
 }
 
-HDC UiOpenPictureComposition(SettingsContext* ctx, HDC target, RECT* rect) {
-    if (ctx == nullptr || ctx->work == nullptr || target == nullptr || rect == nullptr) return nullptr;
-    return CompositionTarget(ctx, target, rect);
-}
-
 void UiFlushPictureBatch(SettingsContext* ctx, HWND window, const RECT* rect) {
     if (ctx == nullptr || ctx->work == nullptr) return;
     UiFrameState& f = ctx->work->frame;

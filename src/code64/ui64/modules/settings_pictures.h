@@ -34,10 +34,6 @@ void UiComposePlainPicture(SettingsContext* ctx, HDC dc, const RECT* rect, LONG 
 // copies to the window's client area or to the rectangle of the shared paint DC.
 void UiBeginPictureBatch(SettingsContext* ctx);
 void UiFlushPictureBatch(SettingsContext* ctx, HWND window, const RECT* rect);
-// The DC a drawing of its own goes into while a composition is open: the composition's (made
-// from the target's rectangle on first use; the rectangle then becomes its own, at the
-// origin); the target itself when none is open.
-HDC UiOpenPictureComposition(SettingsContext* ctx, HDC target, RECT* rect);
 
 // The module a picture id comes from: 0 the string module, 1 the bitmap module, -1 none.
 LONG UiGetPictureModuleKind(DWORD pictureId);

@@ -16,7 +16,6 @@
 #include "setup/preset_lists.h"
 #include "sheet/change_cycle.h"
 #include "controls/control_kinds.h"
-#include "controls/page_preview.h"
 #include "modules/advanced_module.h"
 #include "modules/paper_module.h"
 #include "modules/settings_pictures.h"
@@ -92,9 +91,6 @@ bool RelatedSettingChanged(SettingsContext* ctx, PageEntry* page, ControlEntry* 
     if (const WORD* preview = KindWords(e, kRecordPreview, 15)) {
         if (UiSettingChanged(ctx, Item::zdmFuncSelectWaterMark)) return true;
         if (Logical(ctx, Item::zdmFuncSelectWaterMark) != 0 && WordsChanged(ctx, preview, 1, 14)) return true;
-        // A preview without a node of the model is the sheet preview composed from the layout
-        // settings (page_preview.cpp): no condition of a node reads them to repaint it.
-        if (e->node == nullptr && UiSheetPreviewSettingChanged(ctx)) return true;
     }
     if (Logical(ctx, Item::zdmFuncSelectCopyProtect) != 0) {
         for (WORD id = Item::zdmCopyProtectColor; id <= Item::zdmCopyProtectLinePitch; ++id)
