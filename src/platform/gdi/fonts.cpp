@@ -484,7 +484,8 @@ std::vector<const FontFile*> Styles(std::u16string_view family) {
     std::vector<const FontFile*> out;
     for (const LONG weight : {FW_NORMAL, FW_BOLD})
         for (const bool italic : {false, true})
-            if (const FontFile* f = Pick(family, weight, italic); f != nullptr && std::find(out.begin(), out.end(), f) == out.end())
+            if (const FontFile* f = Pick(family, weight, italic);
+                f != nullptr && std::find(out.begin(), out.end(), f) == out.end())
                 out.push_back(f);
     std::stable_sort(out.begin(), out.end(), [](const FontFile* a, const FontFile* b) {
         return std::make_pair(a->weight >= FW_BOLD, a->italic) < std::make_pair(b->weight >= FW_BOLD, b->italic);
@@ -495,15 +496,17 @@ std::vector<const FontFile*> Styles(std::u16string_view family) {
 std::vector<ListedFamily> ListedFamilies() {
     const bool japanese = GetACP() == 932;
     std::vector<ListedFamily> out;
+    // A face the machine has a family of its own for is listed as that family.
     for (const Substitute& s : kSubstitutes)
-        if (s.listed && Installed(s.family))
+        if (s.listed && Installed(s.family) && !Installed(s.name))
             out.push_back({std::u16string(japanese && !s.japaneseName.empty() ? s.japaneseName : s.name),
                            std::u16string(s.family)});
     const size_t faces = out.size();
     for (const FontFile& f : Catalogue()) {
         const auto end = out.begin() + std::ptrdiff_t(faces);
         if (std::any_of(out.begin(), end, [&](const ListedFamily& l) { return SameName(l.family, f.family); })) continue;
-        if (std::any_of(end, out.end(), [&](const ListedFamily& l) { return l.name == f.family; })) continue;
+        if (std::any_of(out.begin(), out.end(), [&](const ListedFamily& l) { return SameName(l.name, f.family); }))
+            continue;
         out.push_back({f.family, f.family});
     }
     std::stable_sort(out.begin(), out.end(), [](const ListedFamily& a, const ListedFamily& b) {
@@ -666,8 +669,8 @@ Face* Realise(const LOGFONTW& font) {
 void Metrics(Face* face, TEXTMETRICW& tm) { tm = face->tm; }
 
 std::u16string FaceName(const LOGFONTW& asked, Face* face) {
-    const std::u16string_view name(asked.lfFaceName, std::find(std::begin(asked.lfFaceName), std::end(asked.lfFaceName), 0) -
-                                                         std::begin(asked.lfFaceName));
+    const auto end = std::find(std::begin(asked.lfFaceName), std::end(asked.lfFaceName), 0);
+    const std::u16string_view name(asked.lfFaceName, size_t(end - std::begin(asked.lfFaceName)));
     const std::vector<ListedFamily> listed = ListedFamilies();
     for (const ListedFamily& l : listed)
         if (SameName(l.name, name)) return l.name;

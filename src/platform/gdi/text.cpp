@@ -1,5 +1,5 @@
 // Text: TextOutW and ExtTextOutW with the DC's alignment and background, measuring
-// (GetTextExtentPoint32W, GetTextMetricsW), and font enumeration over the installed fonts.
+// (GetTextExtentPoint32W, GetTextMetricsW), and font enumeration of the faces the screen lists.
 // Text mixes its colour into the surface by glyph coverage; ROP2 does not apply to text.
 #include <algorithm>
 #include <cstring>
