@@ -531,22 +531,22 @@ row usercode_dialog_no_C C "-" "$CHANGECODE \"2468\"; press OK; click 7; press C
 # font once the user-quality sheet's font page says to use the substitution table: the job's
 # header maps the family, whose text the page carries, to the printer font. The table keeps its
 # rows of the families this machine does not have.
-FONTS="open device; page QXD_IDD_TTF; choose QXD_IDC_TTF_CHOICE_TTF \"DejaVu Sans                     > QSVL Sans\"; choose QXD_IDC_TTF_CHOICE_DEVICEFONT"
+FONTS="open device; page QXD_IDD_TTF; choose QXD_IDC_TTF_CHOICE_TTF \"Arial                           > QSVL Sans\"; choose QXD_IDC_TTF_CHOICE_DEVICEFONT"
 SUBSTITUTE="doc; page QXD_IDD_PRINTQUALITY; click QXD_IDC_PRINTQUALITY_BUTTON_USER; page QXD_IDD_DIALOG_USER_TTF; check 3610 on; press OK; press OK"
 row font_substitute_C    C "-" "$FONTS \"QSVL Symbol\"; press OK; $SUBSTITUTE; press OK" \
-    "TTFONT=SUBSTITUTE subfont=DejaVu+Sans/QSVL+Symbol face=DejaVu+Sans subfont=Arial+Narrow/QSVL+Sans+Condensed"
+    "TTFONT=SUBSTITUTE subfont=Arial/QSVL+Symbol face=DejaVu+Sans subfont=Arial+Narrow/QSVL+Sans+Condensed"
 row font_substitute_M    M "-" "$FONTS \"QSVL Serif\"; press OK; $SUBSTITUTE; press OK" \
-    "TTFONT=SUBSTITUTE subfont=DejaVu+Sans/QSVL+Serif face=DejaVu+Sans subfont=Courier+New/QSVL+Mono"
+    "TTFONT=SUBSTITUTE subfont=Arial/QSVL+Serif face=DejaVu+Sans subfont=Courier+New/QSVL+Mono"
 # The job's substitution line is the table, row for row: a family the table does not name is
 # not named in the job (the printer prints it with device font 0, as the Fonts page shows it);
 # a family given another printer font on the Fonts page is named with it, and one put back on
 # device font 0 is not named.
-MONO="open device; page QXD_IDD_TTF; choose QXD_IDC_TTF_CHOICE_TTF \"DejaVu Sans Mono                > QSVL Sans\"; choose QXD_IDC_TTF_CHOICE_DEVICEFONT"
+MONO="open device; page QXD_IDD_TTF; choose QXD_IDC_TTF_CHOICE_TTF \"Consolas                        > QSVL Sans\"; choose QXD_IDC_TTF_CHOICE_DEVICEFONT"
 LIBMONO="open device; page QXD_IDD_TTF; choose QXD_IDC_TTF_CHOICE_TTF \"Liberation Mono                 > QSVL Mono\"; choose QXD_IDC_TTF_CHOICE_DEVICEFONT"
 row font_class_C         C "-" "$SUBSTITUTE; press OK" \
-    "TTFONT=SUBSTITUTE no-subfont=DejaVu+Sans+Mono no-subfont=DejaVu+Serif no-subfont=OpenSymbol subfont=Liberation+Sans+Narrow/QSVL+Sans+Condensed"
+    "TTFONT=SUBSTITUTE no-subfont=Consolas no-subfont=Tahoma no-subfont=OpenSymbol subfont=Arial/QSVL+Sans subfont=Liberation+Sans+Narrow/QSVL+Sans+Condensed"
 row font_class_M         M "-" "$MONO \"QSVL Mono\"; press OK; $SUBSTITUTE; press OK" \
-    "TTFONT=SUBSTITUTE subfont=DejaVu+Sans+Mono/QSVL+Mono no-subfont=DejaVu+Serif no-subfont=OpenSymbol subfont=Liberation+Mono/QSVL+Mono"
+    "TTFONT=SUBSTITUTE subfont=Consolas/QSVL+Mono no-subfont=Tahoma no-subfont=OpenSymbol no-subfont=Arial subfont=Liberation+Mono/QSVL+Mono"
 row font_zero_M          M "-" "$LIBMONO \"QSVL Sans\"; press OK; $SUBSTITUTE; press OK" \
     "TTFONT=SUBSTITUTE no-subfont=Liberation+Mono subfont=Courier+New/QSVL+Mono"
 # Without the substitution table the job names the way TrueType fonts print and carries no table:
@@ -960,13 +960,13 @@ row original_pages_image_stamp_M M "-" "doc; $STAMP; click QXD_IDC_EDIT_BUTTON_I
 # face: each is told while what it belongs to is printed. An own text left empty is not told, as
 # none is after a cancelled text dialog, which leaves "Own text" chosen.
 OWNTEXT="check QXD_IDC_HF_CHOICE_STR on; choose QXD_IDC_HF_CHOICE_STR_FORM \"Own text\""
-row header_own_text_C    C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; type QXD_IDC_INPUT_HF_EDIT_STRING \"Not for release\"; press OK; choose QXD_IDC_HF_CHOICE_FONT \"DejaVu Sans\"; press OK; press OK" \
-    "HEADERTEXT=ON HEADERTEXTFORM=TEXT HEADERTEXTSTRING=\"Not+for+release\" HEADERFONT=\"DejaVu+Sans\" setting:zdmHFStrForm=2"
+row header_own_text_C    C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; type QXD_IDC_INPUT_HF_EDIT_STRING \"Not for release\"; press OK; choose QXD_IDC_HF_CHOICE_FONT \"Times New Roman\"; press OK; press OK" \
+    "HEADERTEXT=ON HEADERTEXTFORM=TEXT HEADERTEXTSTRING=\"Not+for+release\" HEADERFONT=\"Times+New+Roman\" setting:zdmHFStrForm=2"
 row header_own_text_empty_M M "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; show QXD_IDC_INPUT_HF_EDIT_STRING; press OK; press OK; press OK" \
     "HEADERTEXT=ON HEADERTEXTFORM=TEXT no:HEADERTEXTSTRING shown:QXD_IDC_INPUT_HF_EDIT_STRING="
 row header_own_text_cancel_M M "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; type QXD_IDC_INPUT_HF_EDIT_STRING \"Draft\"; press Cancel; show QXD_IDC_HF_CHOICE_STR_FORM; press OK; press OK" \
     "HEADERTEXT=ON HEADERTEXTFORM=TEXT no:HEADERTEXTSTRING shown:QXD_IDC_HF_CHOICE_STR_FORM=Own+text"
-row header_own_text_off_C C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; press OK; choose QXD_IDC_HF_CHOICE_FONT \"DejaVu Sans\"; check QXD_IDC_HF_CHOICE_STR off; press OK; press OK" \
+row header_own_text_off_C C "-" "doc; $MARGIN; $MARGINS; $OWNTEXT; press OK; choose QXD_IDC_HF_CHOICE_FONT \"Times New Roman\"; check QXD_IDC_HF_CHOICE_STR off; press OK; press OK" \
     "no:HEADERTEXT no:HEADERTEXTSTRING no:HEADERFONT"
 # Adjustment by object: in the user-quality sheet, "By object" (2634) and the object buttons
 # (2635 text, 2636 lines, 2637 photos) point its lists at the chosen object's settings, and "All"

@@ -165,12 +165,14 @@ TEST(ApiTables, RowsAsStatedAndTheirLookups) {
 class ApiEnvironmentTest : public MachineRootTest {};
 
 TEST_F(ApiEnvironmentTest, InstalledFontsAreTrueTypeFamiliesByExactName) {
-    // The display context lists the fonts the machine has (the set-up installs these).
+    // The display context lists the fonts the machine has: the Windows faces (drawn with the
+    // families the set-up installs) and the installed families none of them is drawn with.
     struct Case {
         const char* name;
         BOOL found;
-    } cases[] = {{"DejaVu Sans", TRUE}, {"DejaVu Sans Mono", TRUE}, {"IPAGothic", TRUE}, {"dejavu sans", FALSE},
-                 {"DejaVu", FALSE},     {"@DejaVu Sans", FALSE},    {"No Such Face", FALSE}, {"", FALSE}};
+    } cases[] = {{"Arial", TRUE},        {"Courier New", TRUE},  {"MS Gothic", TRUE},     {"Liberation Sans", TRUE},
+                 {"arial", FALSE},       {"Ari", FALSE},         {"@Arial", FALSE},       {"No Such Face", FALSE},
+                 {"", FALSE},            {"DejaVu Sans", FALSE}, {"MS Shell Dlg", FALSE}};
     for (const Case& c : cases) EXPECT_EQ(ApiIsFontInstalled(c.name), c.found) << c.name;
     EXPECT_FALSE(ApiIsFontInstalled(nullptr));
 }

@@ -469,7 +469,7 @@ TEST_P(LayoutItemsTest, HeaderFooterTextIsTakenAsGiven) {
         QsvlHeaderFooterRecord r{};
         r.version = 1;
         r.parts = QSVL_HF_TEXT;
-        std::strcpy(r.fontName, "DejaVu Sans");
+        std::strcpy(r.fontName, "Arial");
         r.fontSize = 10;
         r.textPosition = 1;
         r.textFormat = 2;

@@ -37,7 +37,7 @@ protected:
         DWORD size = 36;
         DWORD angle = 0;
         const char* text = "DRAFT";
-        const char* font = "DejaVu Sans";  // a TrueType family the set-up installs
+        const char* font = "Times New Roman";  // a TrueType family the screen lists
         const char* path = "";
         DWORD colour = 1;
     };
@@ -156,7 +156,7 @@ TEST_F(StampTest, TheDefinitionChangesTheStoredStampOnly) {
         EXPECT_EQ(Get(session, 16, back, version), static_cast<LONG>(size));
         EXPECT_EQ(back.Get32(offsetof(SR, kind)), QSVL_STAMP_KIND_TEXT);
         EXPECT_EQ(back.Text(offsetof(SR, text)), "SECRET");
-        EXPECT_EQ(back.Text(offsetof(SR, fontName)), "DejaVu Sans");
+        EXPECT_EQ(back.Text(offsetof(SR, fontName)), "Times New Roman");
         EXPECT_EQ(back.Get32(offsetof(SR, size)), 36u);
         EXPECT_EQ(back.Get32(offsetof(SR, angle)), 30u);
         EXPECT_EQ(back.Get32(offsetof(SR, colour)), 1u);

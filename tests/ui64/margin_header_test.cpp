@@ -131,10 +131,10 @@ TEST_P(MarginHeaderTest, TheOwnTextIsAskedForInItsDialogAndKeptOnlyOnOk) {
     DestroyWindow(dialog);
 }
 
-// The machine here has no Arial, the driver's default face. Opening the dialog, ticking the
-// header's parts and its Defaults button leave the default face set (a job then names no face)
-// while the box shows the face the machine prints Arial in; a face the person chooses is kept.
-TEST_P(MarginHeaderTest, TheDefaultFaceStaysSetWhereTheMachineHasOnlyItsSubstitute) {
+// The font box shows the face the setting names, the driver's default face (Arial) at first:
+// the screen lists it as a Windows machine does. Ticking the header's parts keeps it, a face
+// the person chooses is kept, and the Defaults button puts the default face back.
+TEST_P(MarginHeaderTest, TheFontBoxShowsTheFaceTheSettingNames) {
     PlatSetExtraFontFamilies({});
     struct Step {
         const char* what;
@@ -143,28 +143,29 @@ TEST_P(MarginHeaderTest, TheDefaultFaceStaysSetWhereTheMachineHasOnlyItsSubstitu
         std::u16string kept;   // the font setting afterwards
     };
     const Step steps[] = {
-        {"the dialog opened", [](HWND, HWND) {}, u"DejaVu Sans", u"Arial"},
-        {"the date ticked", [](HWND dialog, HWND) { Tick(dialog, Control::QXD_IDC_HF_CHOICE_DATE, true); },
-         u"DejaVu Sans", u"Arial"},
+        {"the dialog opened", [](HWND, HWND) {}, u"Arial", u"Arial"},
+        {"the date ticked", [](HWND dialog, HWND) { Tick(dialog, Control::QXD_IDC_HF_CHOICE_DATE, true); }, u"Arial",
+         u"Arial"},
         {"a face chosen",
          [](HWND, HWND font) {
              const LRESULT row = SendMessageW(font, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                              reinterpret_cast<LPARAM>(u"DejaVu Serif"));
+                                              reinterpret_cast<LPARAM>(u"Times New Roman"));
              ASSERT_GE(row, 0);
              ASSERT_TRUE(PlatChooseListItem(font, static_cast<int>(row)));
          },
-         u"DejaVu Serif", u"DejaVu Serif"},
+         u"Times New Roman", u"Times New Roman"},
         {"the Defaults button", [](HWND dialog, HWND) { Click(dialog, Control::QXD_IDC_MARGIN_BUTTON_DEFAULT); },
-         u"DejaVu Sans", u"Arial"},
+         u"Arial", u"Arial"},
     };
     ASSERT_EQ(Setting(Item::zdmHFFontName), u"Arial");
     HWND dialog = OpenMargins();
     ASSERT_NE(dialog, nullptr);
     HWND font = GetDlgItem(dialog, Control::QXD_IDC_HF_CHOICE_FONT);
     ASSERT_NE(font, nullptr);
-    ASSERT_EQ(SendMessageW(font, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Arial")),
+    EXPECT_EQ(SendMessageW(font, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(u"DejaVu Sans")),
               CB_ERR)
-        << "the machine lists no Arial";
+        << "the family Arial is drawn with is not listed";
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         s.act(dialog, font);

@@ -344,31 +344,32 @@ TEST_F(StampsStampTest, ChangingAStampOpensItsKindsDialogWithItsTitleAndRenamesT
 TEST_F(StampsStampTest, FontCombosOfferTheScreensTrueTypeFamiliesAndFallBackToTheDefaultFont) {
     struct Case {
         const char* what;
-        bool arialInstalled;
+        bool installedListed;
         std::u16string setting;
         std::u16string selected;   // the row shown
         std::u16string kept;       // the font setting once the box is open
     };
-    // A machine without the driver's default face (Arial) shows the face its font matching
-    // prints Arial in, and the setting keeps the default face: opening the box chooses no face.
+    // A face the screen does not list gives way to the driver's default face (Arial), and on a
+    // screen without that face to the first row; the setting takes the row shown.
     const Case cases[] = {
-        {"a listed family stays", true, u"DejaVu Serif", u"DejaVu Serif", u"DejaVu Serif"},
+        {"a listed family stays", true, u"Times New Roman", u"Times New Roman", u"Times New Roman"},
         {"an unknown face falls back to the default font", true, u"No Such Face", u"Arial", u"Arial"},
-        {"without the default font, its substitute is shown", false, u"No Such Face", u"DejaVu Sans", u"Arial"},
-        {"the default font kept where only its substitute is", false, u"Arial", u"DejaVu Sans", u"Arial"},
+        {"an installed family the screen does not list", true, u"DejaVu Sans", u"Arial", u"Arial"},
+        {"without the default font, the first row", false, u"No Such Face", u"Book Face", u"Book Face"},
     };
     for (const Case& c : cases) {
-        std::vector<PlatFontFamily> extra{{u"@IPAGothic", TRUETYPE_FONTTYPE}, {u"Terminal", RASTER_FONTTYPE}};
-        if (c.arialInstalled) extra.push_back({u"Arial", TRUETYPE_FONTTYPE});
+        std::vector<PlatFontFamily> extra{{u"@MS Gothic", TRUETYPE_FONTTYPE}, {u"Terminal", RASTER_FONTTYPE}};
+        if (!c.installedListed) extra = {{u"Book Face", TRUETYPE_FONTTYPE}, {u"Code Face", TRUETYPE_FONTTYPE}};
         PlatSetExtraFontFamilies(extra);
+        PlatHideInstalledFontFamilies(!c.installedListed);
         SetText(Item::wdmWmFontName, c.setting);
         HWND dialog = OpenHosted(Page::QXD_IDD_DIALOG_STAMP_CHAR);
         ASSERT_NE(dialog, nullptr);
         HWND combo = GetDlgItem(dialog, Control::QXD_IDC_STAMP_CHAR_CHOICE_FONT);
         const auto rows = Items(combo);
         ASSERT_FALSE(rows.empty());
-        EXPECT_NE(std::find(rows.begin(), rows.end(), u"IPAGothic"), rows.end()) << c.what;
-        EXPECT_EQ(std::find(rows.begin(), rows.end(), u"@IPAGothic"), rows.end()) << c.what;
+        EXPECT_EQ(std::find(rows.begin(), rows.end(), u"MS Gothic") != rows.end(), c.installedListed) << c.what;
+        EXPECT_EQ(std::find(rows.begin(), rows.end(), u"@MS Gothic"), rows.end()) << c.what;
         EXPECT_EQ(std::find(rows.begin(), rows.end(), u"Terminal"), rows.end()) << c.what;
         EXPECT_EQ(Text(combo), c.selected) << c.what;
         EXPECT_EQ(TextOf(Item::wdmWmFontName), c.kept) << c.what;
@@ -397,13 +398,12 @@ TEST_F(StampsStampTest, DefaultButtonsPutTheDefaultFontBackInTheirCombo) {
         {Page::QXD_IDD_DIALOG_STAMP_CHAR, Control::QXD_IDC_STAMP_CHAR_CHOICE_FONT,
          Control::QXD_IDC_STAMP_CHAR_BUTTON_DEFAULT, Item::wdmWmFontName},
     };
-    PlatSetExtraFontFamilies({{u"Arial", TRUETYPE_FONTTYPE}});
     for (const Case& c : cases) {
-        SetText(c.setting, u"DejaVu Serif");
+        SetText(c.setting, u"Times New Roman");
         HWND dialog = OpenHosted(c.dialog);
         ASSERT_NE(dialog, nullptr);
         HWND combo = GetDlgItem(dialog, c.combo);
-        ASSERT_EQ(Text(combo), u"DejaVu Serif") << c.dialog;
+        ASSERT_EQ(Text(combo), u"Times New Roman") << c.dialog;
         PlatClickWindow(GetDlgItem(dialog, c.button));
         EXPECT_EQ(Text(combo), u"Arial") << c.dialog;
         EXPECT_EQ(TextOf(c.setting), u"Arial") << c.dialog;

@@ -1,6 +1,6 @@
 // Fixture of the stamp and TrueType module tests: pages opened inside a top-level host window
-// (a property page is a child window), the extra font families a test adds taken away again,
-// and the row texts of the TrueType list.
+// (a property page is a child window), the extra font families a test adds taken away again
+// and the installed ones listed again, and the row texts of the TrueType list.
 #pragma once
 
 #include <platform/gdi_control.h>
@@ -13,6 +13,7 @@ class StampsModuleTest : public ModuleTest {
 protected:
     void TearDown() override {
         PlatSetExtraFontFamilies({});
+        PlatHideInstalledFontFamilies(false);
         ModuleTest::TearDown();
     }
     HWND Host() {

@@ -1,6 +1,7 @@
 // The TrueType substitution module on the font page and the user's font dialog: the two
 // lists as a person sees them, the selection between them, the substitution table rebuilt
 // from the list, the defaults, and the drawn rows.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,12 +21,9 @@ class StampsTrueTypeTest : public StampsModuleTest {
 protected:
     void SetUp() override {
         StampsModuleTest::SetUp();
-        // Families of the model's default substitution table (Courier New with fixed pitch, as
-        // it is; Times New Roman reported as a plain face, so that its table row is not also its
-        // class's), a vertical face and a raster font.
-        PlatSetExtraFontFamilies({{u"Times New Roman", TRUETYPE_FONTTYPE},
-                                  {u"Courier New", TRUETYPE_FONTTYPE, FIXED_PITCH | FF_MODERN},
-                                  {u"@Courier New", TRUETYPE_FONTTYPE},
+        // A vertical face, a raster font and a device font of the screen, beside the TrueType
+        // faces it lists.
+        PlatSetExtraFontFamilies({{u"@Courier New", TRUETYPE_FONTTYPE},
                                   {u"Terminal", RASTER_FONTTYPE},
                                   {u"Device Gothic", DEVICE_FONTTYPE}});
     }
@@ -58,7 +56,10 @@ TEST_F(StampsTrueTypeTest, ListsShowTheTrueTypeFamiliesWithTheirSubstitutesAndTh
     auto has = [&](const std::u16string& row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); };
     EXPECT_TRUE(has(TtfRow(u"Times New Roman", u"QSVL Serif")));
     EXPECT_TRUE(has(TtfRow(u"Courier New", u"QSVL Mono")));
-    EXPECT_TRUE(has(TtfRow(u"DejaVu Sans", u"QSVL Sans"))) << "a plain family without an entry prints with the sans font";
+    EXPECT_TRUE(has(TtfRow(u"Arial", u"QSVL Sans")));
+    EXPECT_TRUE(has(TtfRow(u"Tahoma", u"QSVL Sans"))) << "a plain family without an entry prints with the sans font";
+    EXPECT_FALSE(std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.rfind(u"DejaVu Sans ", 0) == 0; }))
+        << "the family Arial is drawn with is not listed beside it";
     for (const auto& row : rows) {
         EXPECT_NE(row[0], u'@') << "vertical faces are not listed";
         EXPECT_NE(row.compare(0, 8, u"Terminal"), 0) << "raster fonts are not listed";
@@ -103,8 +104,8 @@ TEST_F(StampsTrueTypeTest, ChoosingAFamilySelectsItsSubstituteUnlessTheDeviceLis
 }
 
 TEST_F(StampsTrueTypeTest, AFamilyTheTableDoesNotNamePrintsWithDeviceFontZero) {
-    // Installed faces (scripts/setup installs them): without a row each shows device font 0,
-    // the font the printer prints a face the job's table does not name with.
+    // Listed faces (drawn with the families scripts/setup installs): without a row each shows
+    // device font 0, the font the printer prints a face the job's table does not name with.
     struct Case {
         const char16_t* face;
         const char16_t* printerFont;
@@ -112,10 +113,10 @@ TEST_F(StampsTrueTypeTest, AFamilyTheTableDoesNotNamePrintsWithDeviceFontZero) {
         const char* what;
     };
     const Case cases[] = {
-        {u"DejaVu Sans Mono", u"QSVL Sans", false, "fixed pitch"},
-        {u"DejaVu Serif", u"QSVL Sans", false, "serif"},
+        {u"Consolas", u"QSVL Sans", false, "fixed pitch"},
         {u"OpenSymbol", u"QSVL Sans", false, "symbol character set"},
-        {u"DejaVu Sans", u"QSVL Sans", false, "plain sans"},
+        {u"Tahoma", u"QSVL Sans", false, "plain sans"},
+        {u"Arial", u"QSVL Sans", true, "a model row"},
         {u"Liberation Mono", u"QSVL Mono", true, "the model's metric-compatible family"},
         {u"Liberation Sans Narrow", u"QSVL Sans Condensed", true, "a model row"},
         {u"Courier New", u"QSVL Mono", true, "a model row"},
@@ -134,43 +135,43 @@ TEST_F(StampsTrueTypeTest, AFamilyTheTableDoesNotNamePrintsWithDeviceFontZero) {
 
 TEST_F(StampsTrueTypeTest, ChoosingADeviceFontRebuildsTheRowsOffDeviceFontZeroAndKeepsThoseOfMissingFamilies) {
     Open(Page::QXD_IDD_TTF);
-    ChooseFamily(u"DejaVu Sans");
+    ChooseFamily(u"Tahoma");
     ChooseDevice(u"QSVL Symbol");
-    EXPECT_EQ(Selected(Fonts()), TtfRow(u"DejaVu Sans", u"QSVL Symbol")) << "the row is replaced and stays selected";
+    EXPECT_EQ(Selected(Fonts()), TtfRow(u"Tahoma", u"QSVL Symbol")) << "the row is replaced and stays selected";
     auto row = [&](const char16_t* face) {
         std::u16string font;
         return CfgFontTableRow(ctx_, face, &font) ? font : u"(none)";
     };
-    // Rows of listed families whose printer font is not device font 0, and the table's rows
-    // of the families this machine lacks (Arial, Arial Narrow), which the list cannot show.
-    EXPECT_EQ(row(u"DejaVu Sans"), u"QSVL Symbol");
+    // Rows of listed families whose printer font is not device font 0, and the table's row of
+    // the family this machine lacks (Arial Narrow), which the list cannot show.
+    EXPECT_EQ(row(u"Tahoma"), u"QSVL Symbol");
     EXPECT_EQ(row(u"Times New Roman"), u"QSVL Serif");
     EXPECT_EQ(row(u"Liberation Sans Narrow"), u"QSVL Sans Condensed");
-    EXPECT_EQ(row(u"Arial"), u"QSVL Sans");
     EXPECT_EQ(row(u"Arial Narrow"), u"QSVL Sans Condensed");
     // The model's rows of listed families stay, the fixed-pitch ones too: without a row they
     // would print with device font 0.
     EXPECT_EQ(row(u"Courier New"), u"QSVL Mono");
     EXPECT_EQ(row(u"Liberation Mono"), u"QSVL Mono");
-    // A listed family on device font 0 needs no row.
-    EXPECT_EQ(row(u"DejaVu Sans Mono"), u"(none)");
+    // A listed family on device font 0 needs no row, the model's Arial row neither.
+    EXPECT_EQ(row(u"Consolas"), u"(none)");
+    EXPECT_EQ(row(u"Arial"), u"(none)");
     const LONG rows = TableRows();
 
     // Put on device font 0 a family loses its row, and its list row stays where it was.
     const int courier = IndexStartingWith(Fonts(), u"Courier New");
-    for (const std::u16string face : {u"DejaVu Sans", u"Times New Roman", u"Courier New"}) {
+    for (const std::u16string face : {u"Tahoma", u"Times New Roman", u"Courier New"}) {
         ChooseFamily(face);
         ChooseDevice(u"QSVL Sans");
     }
-    EXPECT_EQ(row(u"DejaVu Sans"), u"(none)");
+    EXPECT_EQ(row(u"Tahoma"), u"(none)");
     EXPECT_EQ(row(u"Times New Roman"), u"(none)");
     EXPECT_EQ(row(u"Courier New"), u"(none)");
     EXPECT_EQ(TableRows(), rows - 3);
     EXPECT_EQ(IndexStartingWith(Fonts(), TtfRow(u"Courier New", u"QSVL Sans")), courier);
     // A family put on another font gets its row back.
-    ChooseFamily(u"DejaVu Sans Mono");
+    ChooseFamily(u"Consolas");
     ChooseDevice(u"QSVL Mono");
-    EXPECT_EQ(row(u"DejaVu Sans Mono"), u"QSVL Mono");
+    EXPECT_EQ(row(u"Consolas"), u"QSVL Mono");
     EXPECT_EQ(TableRows(), rows - 2);
 }
 
@@ -192,7 +193,7 @@ TEST_F(StampsTrueTypeTest, WithoutDeviceFontsTheFirstOptionFontIsDeviceFontZero)
     ASSERT_EQ(std::u16string(UiGetDeviceFontName(ctx_, 0)), u"QSVL Sans");
 
     Open(Page::QXD_IDD_TTF);
-    EXPECT_GE(IndexStartingWith(Fonts(), TtfRow(u"DejaVu Sans", u"QSVL Sans")), 0)
+    EXPECT_GE(IndexStartingWith(Fonts(), TtfRow(u"Tahoma", u"QSVL Sans")), 0)
         << "a family without a row shows device font 0";
     ChooseFamily(u"Times New Roman");
     ChooseDevice(u"QSVL Sans");

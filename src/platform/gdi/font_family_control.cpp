@@ -1,5 +1,5 @@
-// Font families a test adds to the enumeration: the installed scalable fonts are all reported
-// as TrueType families, so the other kinds Windows lists (raster and device fonts, the
+// Font families a test adds to the enumeration: the faces the screen lists are all TrueType
+// families, so the other kinds Windows lists (raster and device fonts, the
 // vertical "@" families of East Asian fonts) come from here.
 #include <platform/gdi_control.h>
 

@@ -23,6 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <platform/nls.h>
+
 #include "fonts.h"
 #include "gdi_internal.h"
 
@@ -365,25 +367,49 @@ std::string CachePath() {
 
 // Windows face names the dialogs and programs ask for, and the installed family that
 // stands in for each; a name not here and not installed goes by its pitch and family.
+// The TrueType faces of a Windows fonts folder are listed by the font enumeration under their
+// own names (with the Japanese name a Japanese system lists them by, where they have one);
+// the others are names Windows maps to such a face (MS Shell Dlg, Helvetica, Times) or raster
+// fonts, which the enumeration does not list as TrueType. The first face naming a family is
+// the one a font asked for by that family's own name is told to be (GetTextFaceW).
 struct Substitute {
     std::u16string_view name;
     std::u16string_view family;
+    bool listed = false;
+    std::u16string_view japaneseName = {};
 };
 constexpr Substitute kSubstitutes[] = {
-    {u"MS Shell Dlg", u"DejaVu Sans"},      {u"MS Shell Dlg 2", u"DejaVu Sans"},
-    {u"MS Sans Serif", u"DejaVu Sans"},     {u"Microsoft Sans Serif", u"DejaVu Sans"},
-    {u"Tahoma", u"DejaVu Sans"},            {u"Segoe UI", u"DejaVu Sans"},
-    {u"Arial", u"DejaVu Sans"},             {u"Helvetica", u"DejaVu Sans"},
-    {u"System", u"DejaVu Sans"},            {u"Verdana", u"DejaVu Sans"},
-    {u"Times New Roman", u"DejaVu Serif"},  {u"Times", u"DejaVu Serif"},
-    {u"Courier New", u"DejaVu Sans Mono"},  {u"Courier", u"DejaVu Sans Mono"},
-    {u"Consolas", u"DejaVu Sans Mono"},     {u"Lucida Console", u"DejaVu Sans Mono"},
-    {u"Terminal", u"DejaVu Sans Mono"},     {u"Fixedsys", u"DejaVu Sans Mono"},
-    {u"MS Gothic", u"IPAGothic"},           {u"MS PGothic", u"IPAPGothic"},
-    {u"MS UI Gothic", u"IPAPGothic"},       {u"Meiryo", u"IPAPGothic"},
-    {u"Meiryo UI", u"IPAPGothic"},          {u"Yu Gothic", u"IPAPGothic"},
-    {u"Yu Gothic UI", u"IPAPGothic"},
+    {u"Arial", u"DejaVu Sans", true},
+    {u"Microsoft Sans Serif", u"DejaVu Sans", true},
+    {u"Segoe UI", u"DejaVu Sans", true},
+    {u"Tahoma", u"DejaVu Sans", true},
+    {u"Verdana", u"DejaVu Sans", true},
+    {u"MS Shell Dlg", u"DejaVu Sans"},
+    {u"MS Shell Dlg 2", u"DejaVu Sans"},
+    {u"MS Sans Serif", u"DejaVu Sans"},
+    {u"Helvetica", u"DejaVu Sans"},
+    {u"System", u"DejaVu Sans"},
+    {u"Times New Roman", u"DejaVu Serif", true},
+    {u"Times", u"DejaVu Serif"},
+    {u"Courier New", u"DejaVu Sans Mono", true},
+    {u"Consolas", u"DejaVu Sans Mono", true},
+    {u"Lucida Console", u"DejaVu Sans Mono", true},
+    {u"Courier", u"DejaVu Sans Mono"},
+    {u"Terminal", u"DejaVu Sans Mono"},
+    {u"Fixedsys", u"DejaVu Sans Mono"},
+    {u"MS Gothic", u"IPAGothic", true, u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"},
+    {u"MS PGothic", u"IPAPGothic", true, u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF"},
+    {u"MS UI Gothic", u"IPAPGothic", true},
+    {u"Meiryo", u"IPAPGothic", true, u"\u30E1\u30A4\u30EA\u30AA"},
+    {u"Meiryo UI", u"IPAPGothic", true},
+    {u"Yu Gothic", u"IPAPGothic", true, u"\u6E38\u30B4\u30B7\u30C3\u30AF"},
+    {u"Yu Gothic UI", u"IPAPGothic", true},
 };
+
+bool Installed(std::u16string_view family) {
+    return std::any_of(Catalogue().begin(), Catalogue().end(),
+                       [&](const FontFile& f) { return SameName(f.family, family); });
+}
 
 const FontFile* Pick(std::u16string_view family, LONG weight, bool italic) {
     const FontFile* best = nullptr;
@@ -406,7 +432,7 @@ const FontFile* Choose(const LOGFONTW& lf) {
     std::u16string_view name(lf.lfFaceName);
     if (const FontFile* f = Pick(name, weight, italic)) return f;
     for (const Substitute& s : kSubstitutes)
-        if (SameName(s.name, name))
+        if (SameName(s.name, name) || (!s.japaneseName.empty() && SameName(s.japaneseName, name)))
             if (const FontFile* f = Pick(s.family, weight, italic)) return f;
     std::u16string_view generic = u"DejaVu Sans";
     const BYTE family = lf.lfPitchAndFamily & 0xF0;
@@ -452,6 +478,42 @@ const std::vector<FontFile>& Catalogue() {
     static const auto& files =
         *new std::vector<FontFile>(ScanFontFolders({"/usr/share/fonts", "/usr/local/share/fonts"}, CachePath()));
     return files;
+}
+
+std::vector<const FontFile*> Styles(std::u16string_view family) {
+    std::vector<const FontFile*> out;
+    for (const LONG weight : {FW_NORMAL, FW_BOLD})
+        for (const bool italic : {false, true})
+            if (const FontFile* f = Pick(family, weight, italic);
+                f != nullptr && std::find(out.begin(), out.end(), f) == out.end())
+                out.push_back(f);
+    std::stable_sort(out.begin(), out.end(), [](const FontFile* a, const FontFile* b) {
+        return std::make_pair(a->weight >= FW_BOLD, a->italic) < std::make_pair(b->weight >= FW_BOLD, b->italic);
+    });
+    return out;
+}
+
+std::vector<ListedFamily> ListedFamilies() {
+    const bool japanese = GetACP() == 932;
+    std::vector<ListedFamily> out;
+    // A face the machine has a family of its own for is listed as that family.
+    for (const Substitute& s : kSubstitutes)
+        if (s.listed && Installed(s.family) && !Installed(s.name))
+            out.push_back({std::u16string(japanese && !s.japaneseName.empty() ? s.japaneseName : s.name),
+                           std::u16string(s.family)});
+    const size_t faces = out.size();
+    for (const FontFile& f : Catalogue()) {
+        const auto end = out.begin() + std::ptrdiff_t(faces);
+        if (std::any_of(out.begin(), end, [&](const ListedFamily& l) { return SameName(l.family, f.family); })) continue;
+        if (std::any_of(out.begin(), out.end(), [&](const ListedFamily& l) { return SameName(l.name, f.family); }))
+            continue;
+        out.push_back({f.family, f.family});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ListedFamily& a, const ListedFamily& b) {
+        return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                            [](char16_t x, char16_t y) { return Lower(x) < Lower(y); });
+    });
+    return out;
 }
 
 struct Face {
@@ -606,7 +668,34 @@ Face* Realise(const LOGFONTW& font) {
 
 void Metrics(Face* face, TEXTMETRICW& tm) { tm = face->tm; }
 
-std::u16string FaceName(Face* face) { return face->file->family; }
+std::u16string FaceName(const LOGFONTW& asked, Face* face) {
+    const auto end = std::find(std::begin(asked.lfFaceName), std::end(asked.lfFaceName), 0);
+    const std::u16string_view name(asked.lfFaceName, size_t(end - std::begin(asked.lfFaceName)));
+    const std::vector<ListedFamily> listed = ListedFamilies();
+    for (const ListedFamily& l : listed)
+        if (SameName(l.name, name)) return l.name;
+    // A listed face asked for by its name in the other language.
+    for (const Substitute& s : kSubstitutes) {
+        if (!s.listed || s.japaneseName.empty() || (!SameName(s.name, name) && !SameName(s.japaneseName, name))) continue;
+        for (const ListedFamily& l : listed)
+            if (l.name == s.name || l.name == s.japaneseName) return l.name;
+    }
+    // Any other name is told as the first face of the table drawn with the same family.
+    const bool japanese = GetACP() == 932;
+    for (const Substitute& s : kSubstitutes)
+        if (s.listed && SameName(s.family, face->file->family))
+            return std::u16string(japanese && !s.japaneseName.empty() ? s.japaneseName : s.name);
+    return face->file->family;
+}
+
+void NotionalMetrics(Face* face, UINT& em, UINT& cellHeight, UINT& averageWidth) {
+    FT_Face ft = face->ft;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    em = ft->units_per_EM;
+    cellHeight = os2 != nullptr && os2->usWinAscent != 0 ? UINT(os2->usWinAscent) + os2->usWinDescent
+                                                         : UINT(ft->ascender - ft->descender);
+    averageWidth = os2 != nullptr && os2->xAvgCharWidth > 0 ? UINT(os2->xAvgCharWidth) : em / 2;
+}
 
 void Decorations(Face* face, LONG& underlineOffset, LONG& thickness, LONG& strikeOffset) {
     underlineOffset = face->underlineOffset;

@@ -22,6 +22,21 @@ struct FontFile {
     std::vector<BYTE> charsets;  // character sets the font covers, first the main one
 };
 
+// A family the font enumeration lists: the face name it is listed by, and the installed
+// family whose files draw it (the same name for an installed family no listed face covers).
+struct ListedFamily {
+    std::u16string name;
+    std::u16string family;
+};
+// What the screen lists, by name: the TrueType faces of a Windows fonts folder that an
+// installed family stands in for, with the installed families none of them is drawn with.
+std::vector<ListedFamily> ListedFamilies();
+// The faces of an installed family a regular, bold, italic and bold italic font is drawn
+// with, each once, the regular one first.
+std::vector<const FontFile*> Styles(std::u16string_view family);
+// The em square, cell height and average character width of a face's font, in its design units.
+void NotionalMetrics(Face* face, UINT& em, UINT& cellHeight, UINT& averageWidth);
+
 // Every scalable face under the system font folders, in a stable order.
 const std::vector<FontFile>& Catalogue();
 // The scalable faces of the font files under the folders, folder by folder and by path

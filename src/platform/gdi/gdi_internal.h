@@ -119,7 +119,9 @@ struct GlyphRun {
 // The face that realises a logical font, found and sized once and kept.
 Face* Realise(const LOGFONTW& font);
 void Metrics(Face* face, TEXTMETRICW& tm);
-std::u16string FaceName(Face* face);
+// The face name a font of the logical font `asked`, realised as `face`, is told by: the listed
+// face it names, else the listed face drawn with the same installed family.
+std::u16string FaceName(const LOGFONTW& asked, Face* face);
 GlyphRun Measure(Face* face, std::u16string_view text);
 // A character's space before its ink, the ink's width and the space after it, in pixels.
 ABC CharWidths(Face* face, char16_t c);

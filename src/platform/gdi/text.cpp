@@ -1,5 +1,5 @@
 // Text: TextOutW and ExtTextOutW with the DC's alignment and background, measuring
-// (GetTextExtentPoint32W, GetTextMetricsW), and font enumeration over the installed fonts.
+// (GetTextExtentPoint32W, GetTextMetricsW), and font enumeration of the faces the screen lists.
 // Text mixes its colour into the surface by glyph coverage; ROP2 does not apply to text.
 #include <algorithm>
 #include <cstring>
@@ -70,6 +70,10 @@ void DrawRun(Dc& dc, const Region& allowed, Face* face, std::u16string_view text
 using namespace plat::gdi;
 
 namespace {
+
+// The precisions the enumeration gives a TrueType font (OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS).
+constexpr BYTE kOutStrokePrecision = 3;
+constexpr BYTE kClipStrokePrecision = 2;
 
 std::u16string_view Text(LPCWSTR s, int c) {
     if (s == nullptr) return {};
@@ -170,8 +174,10 @@ void Put(WCHAR (&field)[N], std::u16string_view text) {
     std::copy_n(text.begin(), std::min(text.size(), N - 1), field);
 }
 
-// Calls the procedure for the families (or, for a named family, the styles) of the
-// installed fonts in the character set (DEFAULT_CHARSET: each set each font covers).
+// Calls the procedure for the listed families (or, for a named family, its styles) in the
+// character set (DEFAULT_CHARSET: each set each font covers). A face the font mapping draws
+// with an installed family is told by its own name, with the metrics and character sets of
+// the face it is drawn with; the installed families it covers are not listed.
 int Enumerate(std::u16string_view face, BYTE charset, FONTENUMPROCW proc, LPARAM lParam, bool eachCharset) {
     if (proc == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -185,51 +191,63 @@ int Enumerate(std::u16string_view face, BYTE charset, FONTENUMPROCW proc, LPARAM
     Entry base;
     {
         GdiLock lock(Mutex());
-        std::vector<std::u16string> seenFamilies;
         const bool hidden = InstalledFontFamiliesHidden();
-        for (const FontFile& f : Catalogue()) {
-            if (hidden) break;
-            const bool named = !face.empty();
-            if (named) {
-                if (!SameFamily(f.family, face)) continue;
-            } else {
-                if (std::find(seenFamilies.begin(), seenFamilies.end(), f.family) != seenFamilies.end()) continue;
-                seenFamilies.push_back(f.family);
-            }
-            std::vector<BYTE> sets;
-            if (charset == DEFAULT_CHARSET)
-                sets = eachCharset ? f.charsets : std::vector<BYTE>{f.charsets.front()};
-            else if (std::find(f.charsets.begin(), f.charsets.end(), charset) != f.charsets.end())
-                sets = {charset};
-            for (BYTE set : sets) {
-                Entry e;
-                LOGFONTW& lf = e.elf.elfLogFont;
-                lf.lfHeight = 16;
-                lf.lfWeight = f.weight;
-                lf.lfItalic = f.italic;
-                lf.lfCharSet = set;
-                lf.lfOutPrecision = OUT_TT_PRECIS;
-                Put(lf.lfFaceName, f.family);
-                Face* realised = Realise(lf);
-                TEXTMETRICW tm{};
-                if (realised != nullptr) Metrics(realised, tm);
-                tm.tmCharSet = set;
-                lf.lfHeight = tm.tmHeight;
-                lf.lfWidth = tm.tmAveCharWidth;
-                lf.lfQuality = DRAFT_QUALITY;
-                lf.lfPitchAndFamily = BYTE((tm.tmPitchAndFamily & 0xF0) | (f.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
-                std::memcpy(&e.ntm.ntmTm, &tm, sizeof tm);
-                e.ntm.ntmTm.ntmFlags = (f.italic ? NTM_ITALIC : 0) | (f.weight >= FW_BOLD ? NTM_BOLD : 0) |
-                                       (!f.italic && f.weight < FW_BOLD ? NTM_REGULAR : 0);
-                e.ntm.ntmTm.ntmSizeEM = 2048;
-                e.ntm.ntmTm.ntmCellHeight = UINT(tm.tmHeight);
-                e.ntm.ntmTm.ntmAvgWidth = UINT(tm.tmAveCharWidth);
-                std::u16string full = f.family;
-                if (f.style != u"Regular" && f.style != u"Book" && !f.style.empty()) full += u" " + f.style;
-                Put(e.elf.elfFullName, full);
-                Put(e.elf.elfStyle, f.style);
-                Put(e.elf.elfScript, ScriptName(set));
-                entries.push_back(e);
+        for (const ListedFamily& listed : hidden ? std::vector<ListedFamily>{} : ListedFamilies()) {
+            if (!face.empty() && !SameFamily(listed.name, face)) continue;
+            // A face listed for a family of another name takes the Windows style names.
+            const bool standIn = listed.name != listed.family;
+            std::vector<const FontFile*> styles = Styles(listed.family);
+            // Without a name, one font of each family: its regular face.
+            if (face.empty() && styles.size() > 1) styles.resize(1);
+            for (const FontFile* file : styles) {
+                const FontFile& f = *file;
+                std::vector<BYTE> sets;
+                if (charset == DEFAULT_CHARSET)
+                    sets = eachCharset ? f.charsets : std::vector<BYTE>{f.charsets.front()};
+                else if (std::find(f.charsets.begin(), f.charsets.end(), charset) != f.charsets.end())
+                    sets = {charset};
+                const bool bold = f.weight >= FW_BOLD;
+                std::u16string style = f.style;
+                if (standIn) style = bold && f.italic ? u"Bold Italic" : bold ? u"Bold" : f.italic ? u"Italic" : u"Regular";
+                std::u16string full = listed.name;
+                if (style != u"Regular" && style != u"Book" && !style.empty()) full += u" " + style;
+                for (BYTE set : sets) {
+                    Entry e;
+                    LOGFONTW& lf = e.elf.elfLogFont;
+                    lf.lfHeight = 16;
+                    lf.lfWeight = f.weight;
+                    lf.lfItalic = f.italic;
+                    lf.lfCharSet = set;
+                    lf.lfOutPrecision = OUT_TT_PRECIS;
+                    Put(lf.lfFaceName, listed.name);
+                    Face* realised = Realise(lf);
+                    TEXTMETRICW tm{};
+                    UINT em = 0, cellHeight = 0, averageWidth = 0;
+                    if (realised != nullptr) {
+                        Metrics(realised, tm);
+                        NotionalMetrics(realised, em, cellHeight, averageWidth);
+                    }
+                    tm.tmCharSet = set;
+                    lf.lfHeight = tm.tmHeight;
+                    lf.lfWidth = tm.tmAveCharWidth;
+                    // What the enumeration tells of a TrueType font's precision and quality.
+                    lf.lfOutPrecision = kOutStrokePrecision;
+                    lf.lfClipPrecision = kClipStrokePrecision;
+                    lf.lfQuality = DRAFT_QUALITY;
+                    lf.lfPitchAndFamily =
+                        BYTE((tm.tmPitchAndFamily & 0xF0) | (f.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
+                    std::memcpy(&e.ntm.ntmTm, &tm, sizeof tm);
+                    e.ntm.ntmTm.ntmFlags =
+                        (f.italic ? NTM_ITALIC : 0) | (bold ? NTM_BOLD : 0) | (!f.italic && !bold ? NTM_REGULAR : 0);
+                    // In the font's design units.
+                    e.ntm.ntmTm.ntmSizeEM = em;
+                    e.ntm.ntmTm.ntmCellHeight = cellHeight;
+                    e.ntm.ntmTm.ntmAvgWidth = averageWidth;
+                    Put(e.elf.elfFullName, full);
+                    Put(e.elf.elfStyle, style);
+                    Put(e.elf.elfScript, ScriptName(set));
+                    entries.push_back(e);
+                }
             }
         }
         // Families a test added are drawn with the default face: its metrics.
@@ -326,9 +344,11 @@ int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName) {
     GdiLock lock(Mutex());
     Dc* dc = FindDc(hdc);
     if (dc == nullptr) return 0;
-    Face* face = DcFace(*dc);
+    Object* font = Find(dc->state.font, OBJ_FONT);
+    if (font == nullptr) font = Find(Stock(SYSTEM_FONT), OBJ_FONT);
+    Face* face = font != nullptr ? Realise(font->font) : nullptr;
     if (face == nullptr) return 0;
-    const std::u16string name = FaceName(face);
+    const std::u16string name = FaceName(font->font, face);
     if (lpName == nullptr) return static_cast<int>(name.size()) + 1;
     if (c <= 0) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -337,19 +337,19 @@ TEST(GdiFonts, EnumerationListsTheInstalledFamilies) {
     auto has = [&](std::u16string_view name) {
         return std::find(families.begin(), families.end(), name) != families.end();
     };
-    EXPECT_TRUE(has(u"DejaVu Sans"));
-    EXPECT_TRUE(has(u"DejaVu Sans Mono"));
-    EXPECT_TRUE(has(u"IPAGothic"));
+    EXPECT_TRUE(has(u"Arial"));
+    EXPECT_TRUE(has(u"Courier New"));
+    EXPECT_TRUE(has(u"MS Gothic"));
 
     // A named family, in the Japanese set only.
     LOGFONTW japanese{};
     japanese.lfCharSet = SHIFTJIS_CHARSET;
-    std::u16string_view name = u"IPAGothic";
+    std::u16string_view name = u"MS Gothic";
     std::copy(name.begin(), name.end(), japanese.lfFaceName);
     families.clear();
     EnumFontFamiliesExW(screen, &japanese, collect, reinterpret_cast<LPARAM>(&families), 0);
-    EXPECT_EQ(families, std::vector<std::u16string>{u"IPAGothic"});
-    std::copy(std::u16string_view(u"DejaVu Sans\0\0", 13).begin(), std::u16string_view(u"DejaVu Sans\0\0", 13).end(),
+    EXPECT_EQ(families, std::vector<std::u16string>{u"MS Gothic"});
+    std::copy(std::u16string_view(u"Tahoma\0\0\0", 9).begin(), std::u16string_view(u"Tahoma\0\0\0", 9).end(),
               japanese.lfFaceName);
     families.clear();
     EXPECT_EQ(EnumFontFamiliesExW(screen, &japanese, collect, reinterpret_cast<LPARAM>(&families), 0), 1);
@@ -360,10 +360,10 @@ TEST(GdiFonts, EnumerationListsTheInstalledFamilies) {
     std::vector<LONG> weights;
     auto styles = [](const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
         reinterpret_cast<std::vector<LONG>*>(p)->push_back(lf->lfWeight);
-        EXPECT_EQ(std::u16string_view(lf->lfFaceName), u"DejaVu Sans Mono");
+        EXPECT_EQ(std::u16string_view(lf->lfFaceName), u"Courier New");
         return 1;
     };
-    EnumFontFamiliesW(screen, u"DejaVu Sans Mono", styles, reinterpret_cast<LPARAM>(&weights));
+    EnumFontFamiliesW(screen, u"Courier New", styles, reinterpret_cast<LPARAM>(&weights));
     EXPECT_NE(std::find(weights.begin(), weights.end(), FW_NORMAL), weights.end());
     EXPECT_NE(std::find(weights.begin(), weights.end(), FW_BOLD), weights.end());
 

@@ -169,45 +169,13 @@ void SelectRow(SettingsContext* ctx, ControlEntry* combo, LRESULT row) {
     SendMessageW(combo->window, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
-// The family this machine draws a font of the named face in: the face itself when it is
-// installed, else the substitute the machine's font matching picks for it (a sans face for
-// Arial). Empty when no font can be made.
-std::u16string MatchedFace(SettingsContext* ctx, const std::u16string& face) {
-    LOGFONTW wanted{};
-    const size_t n = std::min(face.size(), std::size(wanted.lfFaceName) - 1);
-    std::copy_n(face.begin(), n, wanted.lfFaceName);
-    // The Japanese default face is matched among the Japanese faces.
-    wanted.lfCharSet = CfgIsJapaneseResource(ctx) ? SHIFTJIS_CHARSET : DEFAULT_CHARSET;
-    HFONT font = CreateFontIndirectW(&wanted);
-    HDC dc = CreateCompatibleDC(nullptr);
-    WCHAR name[LF_FACESIZE] = {};
-    if (font != nullptr && dc != nullptr) {
-        HGDIOBJ kept = SelectObject(dc, font);
-        GetTextFaceW(dc, LF_FACESIZE, name);
-        SelectObject(dc, kept);
-    }
-    if (dc != nullptr) DeleteDC(dc);
-    if (font != nullptr) DeleteObject(font);
-    return name;
-}
-
-// Shows the face `wanted` in a font box: its own row, else the row of the family the machine
-// prints it in (a machine without the driver's default face shows its substitute), else the
-// first row. The font setting keeps `wanted`: opening the box or its Defaults button chooses no
-// other face than the one asked for. Only an empty `wanted` takes the shown row's name.
-// The driver's default face is a face every Windows machine has; the screen families of this
-// machine may lack it. Taking the first row's name for it would change the stamp's, header's
-// or pattern's face (and the job, and the current preset) whenever a dialog with a font box
-// merely opened.
-void SelectFace(SettingsContext* ctx, ControlEntry* combo, DWORD setting, const std::u16string& wanted) {
-    LRESULT row = FindRow(combo->window, wanted);
-    if (row < 0 && !wanted.empty()) row = FindRow(combo->window, MatchedFace(ctx, wanted));
+// Selects the first row reading `name` (row 0 when none does) and makes the font setting the
+// selected row's text.
+void SelectFace(SettingsContext* ctx, ControlEntry* combo, DWORD setting, const std::u16string& name) {
+    LRESULT row = FindRow(combo->window, name);
     if (row < 0) row = 0;
     SelectRow(ctx, combo, row);
-    if (!wanted.empty())
-        SetTextSetting(ctx, setting, wanted);
-    else if (row < Rows(combo->window))
-        SetTextSetting(ctx, setting, UiListRowText(combo->window, row));
+    if (row < Rows(combo->window)) SetTextSetting(ctx, setting, UiListRowText(combo->window, row));
 }
 
 // ---- The stamp list of the edit page. ----
@@ -595,8 +563,7 @@ int UiFillFontCombo(SettingsContext* ctx, PageEntry* page, ControlEntry* combo, 
     UiEnumScreenTrueTypeFaces(ctx, window);
     const std::u16string current = TextSetting(ctx, fontSetting);
     ResetItemData(window);
-    // A face this machine lacks gives way to the driver's default face, which stays set even
-    // where the machine has only a substitute for it.
+    // A face the screen does not list gives way to the driver's default face.
     const LRESULT row = FindRow(window, current);
     if (row >= 0)
         SelectRow(ctx, combo, row);
