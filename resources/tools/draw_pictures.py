@@ -58,6 +58,12 @@ shows around the picture.
   from every edge) receives the background pattern and the hidden text.
 - The masking patterns of the copy-protection dialog's pattern list (dots 6921, lines 6922,
   waves 6923, checks 6924) are 16 x 14, the item picture size of that list.
+- The colours of the copy-protection dialog's colour list are swatches of 16 x 16, the square
+  its drawn items give a picture at their left, the colour's name following it: black 7447,
+  cyan 7446, magenta 7445 and yellow 7448, each a framed square of the colour the pattern is
+  printed in (as the dialog's preview shows it); their greyed forms 7451, 7450, 7449 and 7452,
+  shown while the list is disabled, the same colours paled towards grey in a grey frame, so
+  that each colour is still told apart.
 - The colour-adjustment sample 6925 of the user-quality sheet is 160 x 120, the size of its
   control: a sunny landscape (sky, sun, hills, a house) over a row of the six basic colours
   and a row of greys, every pixel opaque; 6926 is the same in greys, for a printer without
@@ -151,6 +157,16 @@ SMALL_PICTURE_NAMES = {
     6921: "IDB_ILLEGALCOPY_MASK_DOTS", 6922: "IDB_ILLEGALCOPY_MASK_LINES", 6923: "IDB_ILLEGALCOPY_MASK_WAVES",
     6924: "IDB_ILLEGALCOPY_MASK_CHECKS",
 }
+
+# The swatches of the copy-protection colours: {id: (colour, greyed)}. The colours are those
+# the dialog's preview prints the pattern in.
+COLOUR_SWATCHES = {
+    7447: ((0, 0, 0), False), 7446: ((0, 255, 255), False), 7445: ((255, 0, 255), False),
+    7448: ((255, 255, 0), False),
+    7451: ((0, 0, 0), True), 7450: ((0, 255, 255), True), 7449: ((255, 0, 255), True),
+    7452: ((255, 255, 0), True),
+}
+SWATCH_SIZE = (16, 16)
 
 # Pictures of the value pictures beside the page choices, 32 x 32, named by the
 # resource-name table: {id: (name, drawing)}.
@@ -672,6 +688,19 @@ def draw_small(kind, width, height):
     c.frame(x0, y0, x1, y1, BLACK)
     for y in range(y0 + 2, y1 - 2, 2):
         c.rect(x0 + 2, y, x1 - 2, y + 1, MARK)
+    return c
+
+
+def draw_swatch(colour, greyed, width, height):
+    """A square of the colour, two pixels clear of each edge, in a dark frame; greyed, the
+    colour paled two thirds of the way to a light grey, in a grey frame."""
+    c = Canvas(width, height)
+    edge = EDGE
+    if greyed:
+        colour = tuple((v + 2 * 200) // 3 for v in colour)
+        edge = (150, 150, 150)
+    c.rect(2, 2, width - 2, height - 2, colour)
+    c.frame(2, 2, width - 2, height - 2, edge)
     return c
 
 
@@ -1387,6 +1416,8 @@ def main(argv):
         write(argv[0], picture_id, name, draw_quality_set(number, False))
     for number, (picture_id, name) in enumerate(QUALITY_SET_GREY_PICTURES.items(), 1):
         write(argv[0], picture_id, name, draw_quality_set(number, True))
+    for picture_id, (colour, greyed) in COLOUR_SWATCHES.items():
+        write(argv[0], picture_id, str(picture_id), draw_swatch(colour, greyed, *SWATCH_SIZE))
     for picture_id, (name, kind) in MARK_PICTURES.items():
         write(argv[0], picture_id, name, draw_mark(kind, *MARK_SIZE))
     for picture_id, (name, kind) in PRINTER_PICTURES.items():

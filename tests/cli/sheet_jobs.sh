@@ -899,6 +899,12 @@ row booklet_edge_one_sided_M M "-" "doc; $DUPLEX; choose QXD_IDC_EDIT_CHOICE_DUP
 CPLIST="choose QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE"
 row copy_protection_colour_C C "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Magenta\"; press OK; press OK" \
     "COPYPROTECT=ON COPYPROTECTCOLOR=MAGENTA no:COPYPROTECTPOSITION no:COPYPROTECTSTYLE setting:zdmCopyProtectColor=5 stored"
+row copy_protection_cyan_C C "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Cyan\"; press OK; press OK" \
+    "COPYPROTECT=ON COPYPROTECTCOLOR=CYAN setting:zdmCopyProtectColor=4 stored"
+row copy_protection_yellow_C C "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Yellow\"; press OK; press OK" \
+    "COPYPROTECT=ON COPYPROTECTCOLOR=YELLOW setting:zdmCopyProtectColor=6 stored"
+row copy_protection_black_M M "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Black\"; press OK; press OK" \
+    "COPYPROTECT=ON no:COPYPROTECTCOLOR setting:zdmCopyProtectColor=0 stored"
 row copy_protection_colour_M M "-" "doc; $COPYPROTECT; ${CPLIST}_COLOR \"Cyan\"; press OK; press OK" \
     "refused=no+item+\"Cyan\""
 row copy_protection_position_M M "-" "doc; $COPYPROTECT; ${CPLIST}_POSITION \"Bottom right\"; ${CPLIST}_FONTSTYLE \"Bold\"; press OK; press OK" \

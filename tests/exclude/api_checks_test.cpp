@@ -245,7 +245,7 @@ TEST_F(ApiModelViewTest, TheCopyProtectionListsOfferTheirChoicesByTheirCodes) {
         std::vector<WORD> codes;
         WORD code, value;  // a code and the name it stands for
     } lists[] = {
-        {Item::zdmCopyProtectColor, {0, 4, 5, 6}, 5, Resource::IDS_STAMP_COLOR_MAGENTA},
+        {Item::zdmCopyProtectColor, {0, 4, 5, 6}, 5, Resource::IDS_ILLEGALCOPY_COLOR_MAGENTA},
         {Item::zdmCopyProtectPosi, {0, 1, 2, 4, 8, 16, 32}, 32, Resource::IDS_STAMP_POS_BR},
         {Item::zdmCopyProtectFontStyle, {0, 1, 2, 3}, 3, Resource::IDS_STAMP_FONTSTYLE_BOLDITALIC},
         {Item::zdmCopyProtectTileMask, {1, 2, 3, 4}, 4, Resource::IDB_ILLEGALCOPY_MASK_CHECKS},

@@ -4,9 +4,11 @@
 // the pattern or the stamps offers a box that no setting keeps.
 #include <platform/gdi.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "drawn_rows.h"
 #include "module_fixture.h"
 
 namespace {
@@ -243,6 +245,59 @@ TEST_P(CopyProtectionDialogTest, TheTopRowShowsEachSheetOnce) {
         HWND picture = GetDlgItem(dialog_, id);
         ASSERT_NE(picture, nullptr) << id << ": the control stays in the dialog";
         EXPECT_FALSE(Shown(picture)) << id;
+    }
+}
+
+// The colour list draws each colour with a swatch of it in the square at the left of its name,
+// whether the item is highlighted or not; while the list is disabled the swatch is the same
+// colour washed out towards grey (its channels keep their order and lie closer together; black
+// becomes a lighter grey).
+TEST_P(CopyProtectionDialogTest, EachColourIsDrawnWithItsSwatch) {
+    const struct {
+        const char16_t* name;
+        COLORREF colour;
+    } colours[] = {{u"Black", RGB(0, 0, 0)},
+                   {u"Cyan", RGB(0, 255, 255)},
+                   {u"Magenta", RGB(255, 0, 255)},
+                   {u"Yellow", RGB(255, 255, 0)}};
+    const auto height = static_cast<int>(SendMessageW(colour_, CB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(height, 8);
+    RECT client{};
+    GetClientRect(colour_, &client);
+    const int width = static_cast<int>(client.right);
+    const auto id = static_cast<WORD>(Control::QXD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR);
+    // The middle of the item's square, where the swatch is.
+    const auto swatch = [&](int item, UINT state) {
+        const std::vector<COLORREF> row = DrawOwnerRow(dialog_, colour_, ODT_COMBOBOX, id, item, state, width, height);
+        return row[static_cast<size_t>(height / 2 * width + height / 2)];
+    };
+    const std::vector<std::u16string> items = Items(colour_);
+    ASSERT_FALSE(items.empty());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string name = Narrow(items[i]);
+        COLORREF expected = CLR_INVALID;
+        for (const auto& c : colours)
+            if (items[i] == c.name) expected = c.colour;
+        ASSERT_NE(expected, CLR_INVALID) << "the list offers " << name;
+        const int item = static_cast<int>(i);
+        EXPECT_EQ(swatch(item, 0), expected) << name;
+        EXPECT_EQ(swatch(item, ODS_SELECTED), expected) << name << " highlighted";
+        EnableWindow(colour_, FALSE);
+        const COLORREF greyed = swatch(item, 0);
+        EnableWindow(colour_, TRUE);
+        EXPECT_NE(greyed, expected) << name << " greyed";
+        const BYTE was[] = {GetRValue(expected), GetGValue(expected), GetBValue(expected)};
+        const BYTE now[] = {GetRValue(greyed), GetGValue(greyed), GetBValue(greyed)};
+        const auto spread = [](const BYTE* c) { return *std::max_element(c, c + 3) - *std::min_element(c, c + 3); };
+        if (spread(was) == 0)
+            EXPECT_GT(Lightness(greyed), Lightness(expected)) << name << " greyed";
+        else
+            EXPECT_LT(spread(now), spread(was)) << name << " greyed";
+        for (size_t a = 0; a < 3; ++a) {
+            for (size_t b = 0; b < 3; ++b)
+                if (was[a] > was[b]) EXPECT_GT(now[a], now[b]) << name << " greyed, channels " << a << " " << b;
+                else if (was[a] == was[b]) EXPECT_EQ(now[a], now[b]) << name << " greyed, channels " << a << " " << b;
+        }
     }
 }
 

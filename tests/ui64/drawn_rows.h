@@ -1,6 +1,6 @@
-// Drawing one row of an owner-drawn list box of a page, as the list asks its page with
-// WM_DRAWITEM, into a bitmap of the row's size; a window's client painted over in black, so
-// that what paints it next shows.
+// Drawing one row of an owner-drawn list box or combo box of a page, as the control asks its
+// page with WM_DRAWITEM, into a bitmap of the row's size; a window's client painted over in
+// black, so that what paints it next shows.
 #pragma once
 
 #include <platform/user_control.h>
@@ -8,9 +8,10 @@
 
 #include <vector>
 
-// Every pixel of the drawn row, top row first; the bitmap is black before the list draws.
-inline std::vector<COLORREF> DrawListRow(HWND page, HWND list, WORD controlId, int row, UINT state, int width,
-                                         int height) {
+// Every pixel of the drawn row of a list box (ODT_LISTBOX) or combo box (ODT_COMBOBOX), top row
+// first; the bitmap is black before the control draws.
+inline std::vector<COLORREF> DrawOwnerRow(HWND page, HWND list, UINT type, WORD controlId, int row, UINT state,
+                                          int width, int height) {
     HDC screen = GetDC(list);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
@@ -18,7 +19,7 @@ inline std::vector<COLORREF> DrawListRow(HWND page, HWND list, WORD controlId, i
     RECT all{0, 0, width, height};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     DRAWITEMSTRUCT draw{};
-    draw.CtlType = ODT_LISTBOX;
+    draw.CtlType = type;
     draw.CtlID = controlId;
     draw.itemID = static_cast<UINT>(row);
     draw.itemAction = ODA_DRAWENTIRE;
@@ -26,7 +27,8 @@ inline std::vector<COLORREF> DrawListRow(HWND page, HWND list, WORD controlId, i
     draw.hwndItem = list;
     draw.hDC = dc;
     draw.rcItem = all;
-    draw.itemData = static_cast<ULONG_PTR>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+    draw.itemData = static_cast<ULONG_PTR>(
+        SendMessageW(list, type == ODT_COMBOBOX ? CB_GETITEMDATA : LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
     SendMessageW(page, WM_DRAWITEM, controlId, reinterpret_cast<LPARAM>(&draw));
     std::vector<COLORREF> pixels;
     pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -37,6 +39,11 @@ inline std::vector<COLORREF> DrawListRow(HWND page, HWND list, WORD controlId, i
     DeleteDC(dc);
     ReleaseDC(list, screen);
     return pixels;
+}
+
+inline std::vector<COLORREF> DrawListRow(HWND page, HWND list, WORD controlId, int row, UINT state, int width,
+                                         int height) {
+    return DrawOwnerRow(page, list, ODT_LISTBOX, controlId, row, state, width, height);
 }
 
 // The colour of the drawn row's bottom-right pixel: its background where the row's text is
