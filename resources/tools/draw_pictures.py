@@ -74,7 +74,7 @@ shows around the picture.
   over), each transparent where it adds nothing; the picture table centres them all in the
   preview, so they lie over each other. The models show the page of the orientation (6013
   portrait, 6014 landscape) and over it the layers the settings call for: the pages per sheet
-  as numbered cells in their order (the first cell dark, the second light), the poster's sheets with their seams
+  as open numbered cells in their order (the first framed dark, the second light), the poster's sheets with their seams
   over the enlarged page (in colour on the colour copier, in greys on the monochrome printer),
   the binding edge, the booklet's fold and spine, the punch holes and the staples at their
   edge, the printed content's outline shrunk or grown by the zoom, the cover's turned-down
@@ -263,6 +263,7 @@ PREVIEW_PICTURES = {
 }
 SLIP = (90, 170, 90)
 CELL_EDGE = (150, 150, 160)
+TEXT_LINE = (205, 210, 220)
 SEAM = (200, 60, 60)
 
 # The colour-adjustment sample, drawn at the size of its control, and its twin in greys for a
@@ -1171,11 +1172,12 @@ def draw_preview_layer(kind, width, height):
     """One layer of the sheet preview (see the module's notes)."""
     words = kind.split()
     if words[0] == "page":
+        # Its heading and lines in greys: the layers over it keep their colours to themselves.
         c = Canvas(width, height, PAPER)
         c.frame(0, 0, width, height, EDGE)
-        c.rect(4, 4, width // 2, 7, MARK)
+        c.rect(4, 4, width // 2, 7, STEEL)
         for y in range(10, height - 5, 4):
-            c.rect(4, y, width - 4, y + 1, LIGHT)
+            c.rect(4, y, width - 4, y + 1, TEXT_LINE)
         return c
     c = Canvas(width, height)
     landscape = width > height
@@ -1188,21 +1190,31 @@ def draw_preview_layer(kind, width, height):
             grid = [grid[j * cols + (cols - 1 - i)] for j in range(rows) for i in range(cols)]
         if order in ("C", "D"):     # down the columns
             grid = [grid[j * cols + i] for i in range(cols) for j in range(rows)]
-        for n, (x0, y0, x1, y1) in enumerate(grid):
-            c.rect(x0, y0, x1, y1, MARK if n == 0 else LIGHT if n == 1 else PAPER)
+        # The cells are open: the page under them, and the stamp drawn over it, show through. The first cell is framed dark and twice, the second light.
+        for x0, y0, x1, y1 in grid:
             c.frame(x0, y0, x1, y1, CELL_EDGE)
-            draw_number(c, x0, y0, x1, y1, n + 1, PAPER if n == 0 else INK)
+        c.frame(*grid[1], LIGHT)
+        x0, y0, x1, y1 = grid[0]
+        c.frame(x0, y0, x1, y1, MARK)
+        c.frame(x0 + 1, y0 + 1, x1 - 1, y1 - 1, MARK)
+        for n, (x0, y0, x1, y1) in enumerate(grid):
+            draw_number(c, x0, y0, x1, y1, n + 1, MARK if n == 0 else INK)
         return c
     if words[0] == "poster":
         count, grey = int(words[1]), words[2] == "M"
         cols, rows = {2: (2, 1) if landscape else (1, 2), 4: (2, 2), 9: (3, 3)}[count]
         x0, y0, x1, y1 = inner
-        sky, hill = ((200, 200, 200), (110, 110, 110)) if grey else (LIGHT, MARK)
-        c.rect(x0, y0, x1, y1, sky)
+        # The enlarged page's picture as an outline, so the page under it and the stamp drawn
+        # over it show through.
+        hill = (110, 110, 110) if grey else MARK
         w, h = x1 - x0, (y1 - y0) * 2 // 3
+        previous = None
         for i in range(w):
             top = y1 - max(1, min(i, w - 1 - i) * h // max(1, w // 2))
-            c.rect(x0 + i, top, x0 + i + 1, y1, hill)
+            upper = top if previous is None else min(top, previous)
+            lower = top if previous is None else max(top, previous)
+            c.rect(x0 + i, upper, x0 + i + 1, lower + 1, hill)
+            previous = top
         for k in range(1, cols):
             x = x0 + (x1 - x0) * k // cols
             c.rect(x, y0, x + 1, y1, SEAM)

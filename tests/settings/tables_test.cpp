@@ -30,8 +30,10 @@ TEST(TableCounts, RowCounts) {
     // The original names, and the value names of four copy-protection lists: seven colours,
     // seven places, four font styles and the four masking patterns' pictures; the display unit
     // noted before the unit dialog, named as the display unit is; the 22 pictures of the picture
-    // controls that show no setting's value, and the quality-set list control the models grey.
-    EXPECT_EQ(g_resourceNameRowCount, 1267 + 7 + 7 + 4 + 4 + 2 + 22 + 1);
+    // controls that show no setting's value, the quality-set list control the models grey, and
+    // seven pictures of the sheet preview (its two pages, the poster on two sheets and three
+    // pages-per-sheet orders).
+    EXPECT_EQ(g_resourceNameRowCount, 1267 + 7 + 7 + 4 + 4 + 2 + 22 + 1 + 7);
     EXPECT_EQ(g_itemRowCount, 1989);
     EXPECT_EQ(g_pageEntryCount, 79);
     // With the three colour-balance labels, the inch twins of nine labels and range texts, and

@@ -1162,6 +1162,50 @@ TEST_P(SheetPreviewTest, TheRefreshRepaintsItWhenALayerComesOrGoes) {
     EXPECT_TRUE(needsPaint()) << "not repainted when the binding edge's layer came";
 }
 
+// The stamp is drawn on the page, the node's first value, and the layers come over it: it
+// shows through the pages-per-sheet cells and the poster's picture as on a plain page.
+TEST_P(SheetPreviewTest, TheStampShowsThroughTheLayersOverThePage) {
+    const auto stampPixels = [&] {
+        CfgSetItemValue(ctx_, Item::zdmFuncSelectWaterMark, 0);
+        const Painted without = Paint();
+        CfgSetItemValue(ctx_, Item::zdmFuncSelectWaterMark, 1);
+        const Painted with = Paint();
+        const RECT page = with.Box(kPageEdge);
+        int differ = 0;
+        for (LONG y = page.top; y < page.bottom; ++y)
+            for (LONG x = page.left; x < page.right; ++x) differ += with.at(x, y) != without.at(x, y) ? 1 : 0;
+        return differ;
+    };
+    // A big black text stamp in the middle of an A4 page.
+    CfgSetItemValue(ctx_, Item::zdmDstPaperWidthDot, 4960);
+    CfgSetItemValue(ctx_, Item::zdmDstPaperLengthDot, 7016);
+    CfgSetItemValue(ctx_, Item::zdmDstResolutionW, 600);
+    CfgSetItemValue(ctx_, Item::zdmWmKind, 1);
+    CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::wdmWmChar), u"SECRET");
+    CfgSetItemValue(ctx_, Item::wdmWmFontPoint, 144);
+    CfgSetItemValue(ctx_, Item::wdmWmAngle, 0);
+    CfgSetItemValue(ctx_, Item::wdmWmColor, 0);
+    CfgSetItemValue(ctx_, Item::wdmWmDensity, 100);
+    CfgSetItemValue(ctx_, Item::wdmWmPosi, 0);
+    CfgSetItemValue(ctx_, Item::wdmWmPosiTile, 0);
+    CfgSetItemValue(ctx_, Item::dmOrientation, kPortrait);
+    CfgSetItemValue(ctx_, Item::zdmFuncSelectNup, 0);
+    const int plain = stampPixels();
+    ASSERT_GT(plain, 20) << "no stamp on the plain page";
+    const struct {
+        const char* what;
+        DWORD kind;
+        DWORD type;
+    } cases[] = {{"4 up", Resource::IDS_NUP_4IN1, Resource::IDB_E_LAY_4A_P},
+                 {"poster on 4 sheets", Resource::IDS_NUP_POSTER, Resource::IDB_E_POS_4_P}};
+    for (const auto& c : cases) {
+        CfgSetItemValue(ctx_, Item::zdmFuncSelectNup, 1);
+        CfgSetItemEncoded(ctx_, Item::zdmNUPPOSTKind, c.kind);
+        CfgSetItemEncoded(ctx_, Item::zdmNUPType, c.type);
+        EXPECT_GT(stampPixels(), plain / 2) << c.what << ": the layers hide the stamp";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ReferencePrinters, SheetPicturesTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"));
 INSTANTIATE_TEST_SUITE_P(ReferencePrinters, SheetPreviewTest, ::testing::Values("QSVLC4525.PPD", "QSVLM4020.PPD"));
 

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cycle_fixture.h"
@@ -68,12 +70,13 @@ protected:
         ReleaseDC(w, dc);
         return ink;
     }
-    static bool HasColour(HWND w, COLORREF colour) {
+    // Whether a pixel of the colour lies in the static, or in its columns x0 to x1.
+    static bool HasColour(HWND w, COLORREF colour, int x0 = 0, int x1 = INT_MAX) {
         RECT r{};
         GetClientRect(w, &r);
         HDC dc = GetDC(w);
         bool found = false;
-        for (int x = 0; x < r.right && !found; ++x)
+        for (int x = x0 < 0 ? 0 : x0; x < x1 && x < r.right && !found; ++x)
             for (int y = 0; y < r.bottom && !found; ++y) found = GetPixel(dc, x, y) == colour;
         ReleaseDC(w, dc);
         return found;
@@ -239,16 +242,24 @@ TEST_F(TrayTextTest, ALongPaperNameLeavesTheMediaAndPictureTheirRoom) {
     EXPECT_TRUE(Ink(tray->window, width - mediaWidth / 2, width));
 }
 
+// The line's words go grey: the tray and paper before the feed picture and the media after it.
+// The picture keeps its own colours, so its square is left out.
 TEST_F(TrayTextTest, ADisabledStaticIsGrey) {
     ControlEntry* tray = Static(2410, 400);
+    const int afterPaper = Width(tray->window, u"Tray" + Text(854)) + Width(tray->window, Text(Resource::IDS_PAPERSIZE_A4));
+    const int afterPicture = afterPaper + TextHeight(tray->window);
+    const auto inWords = [&](COLORREF colour) {
+        return std::pair{HasColour(tray->window, colour, 0, afterPaper),
+                         HasColour(tray->window, colour, afterPicture, INT_MAX)};
+    };
     Blacken(tray->window);
     EXPECT_EQ(UiPaintValueText(ctx, init, tray, WM_PAINT, 0), 1);
-    EXPECT_TRUE(HasColour(tray->window, GetSysColor(COLOR_MENUTEXT)));
+    EXPECT_EQ(inWords(GetSysColor(COLOR_MENUTEXT)), std::pair(true, true));
     EnableWindow(tray->window, FALSE);
     Blacken(tray->window);
     EXPECT_EQ(UiPaintValueText(ctx, init, tray, WM_PAINT, 0), 1);
-    EXPECT_TRUE(HasColour(tray->window, GetSysColor(COLOR_GRAYTEXT)));
-    EXPECT_FALSE(HasColour(tray->window, GetSysColor(COLOR_MENUTEXT)));
+    EXPECT_EQ(inWords(GetSysColor(COLOR_GRAYTEXT)), std::pair(true, true));
+    EXPECT_EQ(inWords(GetSysColor(COLOR_MENUTEXT)), std::pair(false, false));
 }
 
 TEST_F(TrayTextTest, EraseRequests) {
