@@ -22,6 +22,7 @@
 #include "sheet/item_hooks.h"
 #include "sheet/page_refresh.h"
 #include "table_ids.h"
+#include "text_stamp_settings.h"
 
 namespace {
 
@@ -1176,18 +1177,7 @@ TEST_P(SheetPreviewTest, TheStampShowsThroughTheLayersOverThePage) {
             for (LONG x = page.left; x < page.right; ++x) differ += with.at(x, y) != without.at(x, y) ? 1 : 0;
         return differ;
     };
-    // A big black text stamp in the middle of an A4 page.
-    CfgSetItemValue(ctx_, Item::zdmDstPaperWidthDot, 4960);
-    CfgSetItemValue(ctx_, Item::zdmDstPaperLengthDot, 7016);
-    CfgSetItemValue(ctx_, Item::zdmDstResolutionW, 600);
-    CfgSetItemValue(ctx_, Item::zdmWmKind, 1);
-    CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::wdmWmChar), u"SECRET");
-    CfgSetItemValue(ctx_, Item::wdmWmFontPoint, 144);
-    CfgSetItemValue(ctx_, Item::wdmWmAngle, 0);
-    CfgSetItemValue(ctx_, Item::wdmWmColor, 0);
-    CfgSetItemValue(ctx_, Item::wdmWmDensity, 100);
-    CfgSetItemValue(ctx_, Item::wdmWmPosi, 0);
-    CfgSetItemValue(ctx_, Item::wdmWmPosiTile, 0);
+    SetTextStampOnA4(ctx_, 144);
     CfgSetItemValue(ctx_, Item::dmOrientation, kPortrait);
     CfgSetItemValue(ctx_, Item::zdmFuncSelectNup, 0);
     const int plain = stampPixels();

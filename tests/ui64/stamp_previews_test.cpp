@@ -10,6 +10,7 @@
 #include "module_fixture.h"
 #include "modules/stamp_previews.h"
 #include "root_files.h"
+#include "text_stamp_settings.h"
 
 namespace {
 
@@ -140,21 +141,7 @@ protected:
         ctx_->work->frame.batchDC = composition_;
         preview_ = ControlOf(Page::QXD_IDD_BASIC, Control::QXD_IDC_BASIC_STATIC_PREVIEW);
         ASSERT_NE(preview_, nullptr);
-        // An A4 page at 600 dots per inch: 8 whole inches on its short side.
-        CfgSetItemValue(ctx_, Item::zdmDstPaperWidthDot, 4960);
-        CfgSetItemValue(ctx_, Item::zdmDstPaperLengthDot, 7016);
-        CfgSetItemValue(ctx_, Item::zdmDstResolutionW, 600);
-        CfgSetItemValue(ctx_, Item::zdmFuncSelectWaterMark, 1);
-        CfgSetItemValue(ctx_, Item::zdmWmKind, 1);
-        CfgSetItemString(ctx_, CfgFindItem(ctx_, Item::wdmWmChar), u"SECRET");
-        CfgSetItemValue(ctx_, Item::wdmWmFontPoint, 72);
-        CfgSetItemValue(ctx_, Item::wdmWmAngle, 0);
-        CfgSetItemValue(ctx_, Item::wdmWmEffect, 0);
-        CfgSetItemValue(ctx_, Item::wdmWmColor, 0);
-        CfgSetItemValue(ctx_, Item::wdmWmDensity, 100);
-        CfgSetItemValue(ctx_, Item::wdmWmPosi, 0);
-        CfgSetItemValue(ctx_, Item::wdmWmPosiTile, 0);
-        CfgSetItemValue(ctx_, Item::wdmWmOpaque, 0);
+        SetTextStampOnA4(ctx_, 72);
     }
     void TearDown() override {
         ctx_->work->frame.batchActive = 0;
