@@ -493,14 +493,21 @@ std::vector<const FontFile*> Styles(std::u16string_view family) {
     return out;
 }
 
-std::vector<ListedFamily> ListedFamilies() {
-    const bool japanese = GetACP() == 932;
+namespace {
+
+bool JapaneseSystem() { return GetACP() == 932; }
+
+// The name a listed face goes by: its Japanese name on a Japanese system, where it has one.
+std::u16string_view ListedName(const Substitute& s, bool japanese) {
+    return japanese && !s.japaneseName.empty() ? s.japaneseName : s.name;
+}
+
+std::vector<ListedFamily> BuildListedFamilies(bool japanese) {
     std::vector<ListedFamily> out;
     // A face the machine has a family of its own for is listed as that family.
     for (const Substitute& s : kSubstitutes)
         if (s.listed && Installed(s.family) && !Installed(s.name))
-            out.push_back({std::u16string(japanese && !s.japaneseName.empty() ? s.japaneseName : s.name),
-                           std::u16string(s.family)});
+            out.push_back({std::u16string(ListedName(s, japanese)), std::u16string(s.family)});
     const size_t faces = out.size();
     for (const FontFile& f : Catalogue()) {
         const auto end = out.begin() + std::ptrdiff_t(faces);
@@ -514,6 +521,14 @@ std::vector<ListedFamily> ListedFamilies() {
                                             [](char16_t x, char16_t y) { return Lower(x) < Lower(y); });
     });
     return out;
+}
+
+}  // namespace
+
+const std::vector<ListedFamily>& ListedFamilies() {
+    // The installed fonts are read once, so each system's list is made once.
+    static const std::vector<ListedFamily> lists[2] = {BuildListedFamilies(false), BuildListedFamilies(true)};
+    return lists[JapaneseSystem() ? 1 : 0];
 }
 
 struct Face {
@@ -671,7 +686,7 @@ void Metrics(Face* face, TEXTMETRICW& tm) { tm = face->tm; }
 std::u16string FaceName(const LOGFONTW& asked, Face* face) {
     const auto end = std::find(std::begin(asked.lfFaceName), std::end(asked.lfFaceName), 0);
     const std::u16string_view name(asked.lfFaceName, size_t(end - std::begin(asked.lfFaceName)));
-    const std::vector<ListedFamily> listed = ListedFamilies();
+    const std::vector<ListedFamily>& listed = ListedFamilies();
     for (const ListedFamily& l : listed)
         if (SameName(l.name, name)) return l.name;
     // A listed face asked for by its name in the other language.
@@ -681,10 +696,8 @@ std::u16string FaceName(const LOGFONTW& asked, Face* face) {
             if (l.name == s.name || l.name == s.japaneseName) return l.name;
     }
     // Any other name is told as the first face of the table drawn with the same family.
-    const bool japanese = GetACP() == 932;
     for (const Substitute& s : kSubstitutes)
-        if (s.listed && SameName(s.family, face->file->family))
-            return std::u16string(japanese && !s.japaneseName.empty() ? s.japaneseName : s.name);
+        if (s.listed && SameName(s.family, face->file->family)) return std::u16string(ListedName(s, JapaneseSystem()));
     return face->file->family;
 }
 

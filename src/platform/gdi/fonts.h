@@ -30,7 +30,7 @@ struct ListedFamily {
 };
 // What the screen lists, by name: the TrueType faces of a Windows fonts folder that an
 // installed family stands in for, with the installed families none of them is drawn with.
-std::vector<ListedFamily> ListedFamilies();
+const std::vector<ListedFamily>& ListedFamilies();
 // The faces of an installed family a regular, bold, italic and bold italic font is drawn
 // with, each once, the regular one first.
 std::vector<const FontFile*> Styles(std::u16string_view family);

@@ -10,9 +10,18 @@
 
 namespace plat::gdi {
 
-Face* DcFace(Dc& dc) {
+namespace {
+
+// The font selected into the DC, else the system font.
+Object* DcFont(Dc& dc) {
     Object* o = Find(dc.state.font, OBJ_FONT);
-    if (o == nullptr) o = Find(Stock(SYSTEM_FONT), OBJ_FONT);
+    return o != nullptr ? o : Find(Stock(SYSTEM_FONT), OBJ_FONT);
+}
+
+}  // namespace
+
+Face* DcFace(Dc& dc) {
+    Object* o = DcFont(dc);
     return o != nullptr ? Realise(o->font) : nullptr;
 }
 
@@ -192,7 +201,8 @@ int Enumerate(std::u16string_view face, BYTE charset, FONTENUMPROCW proc, LPARAM
     {
         GdiLock lock(Mutex());
         const bool hidden = InstalledFontFamiliesHidden();
-        for (const ListedFamily& listed : hidden ? std::vector<ListedFamily>{} : ListedFamilies()) {
+        static const std::vector<ListedFamily> kNone;
+        for (const ListedFamily& listed : hidden ? kNone : ListedFamilies()) {
             if (!face.empty() && !SameFamily(listed.name, face)) continue;
             // A face listed for a family of another name takes the Windows style names.
             const bool standIn = listed.name != listed.family;
@@ -344,8 +354,7 @@ int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName) {
     GdiLock lock(Mutex());
     Dc* dc = FindDc(hdc);
     if (dc == nullptr) return 0;
-    Object* font = Find(dc->state.font, OBJ_FONT);
-    if (font == nullptr) font = Find(Stock(SYSTEM_FONT), OBJ_FONT);
+    Object* font = DcFont(*dc);
     Face* face = font != nullptr ? Realise(font->font) : nullptr;
     if (face == nullptr) return 0;
     const std::u16string name = FaceName(font->font, face);
